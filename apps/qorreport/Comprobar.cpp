@@ -1,0 +1,191 @@
+#include "Comprobar.h"
+
+#include "ModeloJson.h"
+#include "TablaCsv.h"
+
+#include "definitions/cReportes.h"
+#include "runtime/AjustesHost.h"
+#include "runtime/Error.h"
+#include "runtime/Recordset.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace qor {
+
+namespace {
+
+QTextStream& Salida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& Errores()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+bool EsVacio(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String: return v.toString().isEmpty();
+    case QJsonValue::Double: return v.toDouble() == 0.0;
+    case QJsonValue::Bool: return !v.toBool();
+    case QJsonValue::Array: return v.toArray().isEmpty();
+    case QJsonValue::Null: return true;
+    default: return false;
+    }
+}
+
+QString Escalar(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String: return u'"' + v.toString() + u'"';
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("sí") : QStringLiteral("no");
+    case QJsonValue::Double: return QString::number(v.toDouble(), 'g', 9);
+    default: return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+}
+
+// One line per item: its key, then every member that holds something.
+void Lista(const QString& titulo, const QJsonArray& items, const QString& sangria)
+{
+    Salida() << sangria << titulo << " (" << items.size() << "):\n";
+    for (const QJsonValue& it : items) {
+        const QJsonObject o = it.toObject();
+        QString linea = sangria + QStringLiteral("  ") + (o.contains(u"Key") ? o.value(u"Key").toString() : o.value(u"ID").toString()) + u':';
+        QStringList listas;
+        for (auto m = o.begin(); m != o.end(); ++m) {
+            if (m.key() == u"Key" || m.value().isArray())
+                continue;
+            if (!EsVacio(m.value()))
+                linea += u' ' + m.key() + u'=' + Escalar(m.value());
+        }
+        Salida() << linea << '\n';
+        for (auto m = o.begin(); m != o.end(); ++m)
+            if (m.value().isArray() && !m.value().toArray().isEmpty())
+                Lista(m.key(), m.value().toArray(), sangria + QStringLiteral("    "));
+    }
+}
+
+void Legible(const QJsonObject& o, const QString& archivo)
+{
+    Salida() << "Informe " << archivo << '\n';
+    const QStringList listas{QStringLiteral("Fuentes"), QStringLiteral("EncabezadoPag"), QStringLiteral("PiePag"),
+                             QStringLiteral("EncabezadoRpt"), QStringLiteral("PieRpt"), QStringLiteral("SubTotal"),
+                             QStringLiteral("Secciones")};
+    for (auto m = o.begin(); m != o.end(); ++m) {
+        if (listas.contains(m.key()))
+            continue;
+        if (m.value().isObject()) {
+            Salida() << m.key() << ":\n";
+            const QJsonObject sub = m.value().toObject();
+            for (auto s = sub.begin(); s != sub.end(); ++s)
+                Salida() << "  " << s.key() << " = " << Escalar(s.value()) << '\n';
+        } else {
+            Salida() << m.key() << " = " << Escalar(m.value()) << '\n';
+        }
+    }
+    for (const QString& l : listas)
+        Lista(l, o.value(l).toArray(), QString());
+}
+
+int Fallo(const Error& e, const QString& archivo)
+{
+    Errores() << "Error " << e.Number() << ": " << e.Description() << '\n';
+    Errores() << "  archivo: " << (e.Archivo.isEmpty() ? archivo : e.Archivo) << '\n';
+    if (e.TieneLugar())
+        Errores() << "  sección: \"" << e.Seccion << "\", clave: \"" << e.Clave << "\"\n";
+    Errores().flush();
+    return 1;
+}
+
+} // namespace
+
+int Comprobar(const QStringList& argumentos)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Carga un archivo de definición de informe y muestra el informe cargado."));
+    p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("archivo"), QStringLiteral("Archivo de definición (.ini)"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Muestra el informe como JSON."));
+    const QCommandLineOption cargador(QStringLiteral("loader"),
+                                      QStringLiteral("Cargador: cargarrpt (por defecto, por clave) o cargar (por secciones)."),
+                                      QStringLiteral("cargador"), QStringLiteral("cargarrpt"));
+    const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Fecha de sesión (AAAA-MM-DD)."), QStringLiteral("fecha"));
+    const QCommandLineOption empresas(QStringLiteral("companies"), QStringLiteral("Tabla de empresas (CSV)."), QStringLiteral("csv"));
+    const QCommandLineOption empresa(QStringLiteral("company"), QStringLiteral("Fila de la empresa, desde 0."), QStringLiteral("n"), QStringLiteral("0"));
+    p.addOptions({json, cargador, fecha, empresas, empresa});
+    p.process(argumentos);
+
+    const QStringList pos = p.positionalArguments();
+    if (pos.size() != 1) {
+        Errores() << "Uso: qorreport check ARCHIVO.ini [--json] [--loader cargar] [--date AAAA-MM-DD] "
+                     "[--companies EMPRESAS.csv --company N]\n";
+        return 2;
+    }
+    const QString archivo = pos.front();
+    const QString modo = p.value(cargador).toLower();
+    if (modo != u"cargarrpt" && modo != u"cargar") {
+        Errores() << "Cargador desconocido: " << modo << " (use cargarrpt o cargar)\n";
+        return 2;
+    }
+
+    AjustesHost& ajustes = Ajustes();
+    if (p.isSet(fecha)) {
+        const QDate d = QDate::fromString(p.value(fecha), Qt::ISODate);
+        if (!d.isValid()) {
+            Errores() << "Fecha no válida: " << p.value(fecha) << " (use AAAA-MM-DD)\n";
+            return 2;
+        }
+        ajustes.FechaSesion = QDateTime(d, QTime(0, 0));
+    }
+    bool ok = false;
+    const int indice = p.value(empresa).toInt(&ok);
+    if (!ok || indice < 0 || indice > 255) {
+        Errores() << "Empresa no válida: " << p.value(empresa) << " (un número de 0 a 255)\n";
+        return 2;
+    }
+    ajustes.IndexEmpresa = static_cast<uint8_t>(indice);
+
+    try {
+        if (p.isSet(empresas)) {
+            auto tabla = LeerTablaCsv(p.value(empresas));
+            // As the control positions the company table when its index is set.
+            if (tabla->RecordCount() > 0 && indice + 1 <= tabla->RecordCount())
+                tabla->setAbsolutePosition(indice + 1);
+            ajustes.RsVariablesPrg = tabla;
+        }
+
+        const QFileInfo info(archivo);
+        auto reporte = std::make_shared<cReporte>();
+        cReportes registro;
+        if (modo == u"cargar") {
+            registro.Cargar(info.filePath(), *reporte);
+        } else {
+            // Through the registry, as hosts load reports: folder + key.
+            QString clave = info.fileName();
+            if (clave.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive))
+                clave.chop(4);
+            ajustes.FolderRpt = info.path() + u'/';
+            reporte = registro.Add(clave);
+        }
+
+        const QJsonObject modelo = ReporteAJson(*reporte);
+        if (p.isSet(json))
+            Salida() << QString::fromUtf8(QJsonDocument(modelo).toJson(QJsonDocument::Indented));
+        else
+            Legible(modelo, archivo);
+        Salida().flush();
+        return 0;
+    } catch (const Error& e) {
+        return Fallo(e, archivo);
+    }
+}
+
+} // namespace qor

@@ -1,0 +1,52 @@
+#include "definitions/Fuentes.h"
+
+#include "definitions/Partir.h"
+
+namespace qor {
+
+void cFont::setEstilo(int32_t estilo)
+{
+    estilo_ = estilo;
+    FontBold = estilo == Bold || estilo == BoldItalic;
+    FontItalic = estilo == Italic || estilo == BoldItalic;
+}
+
+std::shared_ptr<cFont> Fuentes::Add(const QString& StrDef)
+{
+    QString clave;
+    return Add(StrDef, clave);
+}
+
+std::shared_ptr<cFont> Fuentes::Add(const QString& StrDef, QString& sKey)
+{
+    auto f = std::make_shared<cFont>();
+    const QStringList partes = Partir(StrDef, 8);
+    const qsizetype n = partes.size() - 1;
+    f->ID = n >= 0 ? partes[0].trimmed() : QString();
+    sKey = f->ID;
+    if (n >= 1)
+        f->Nombre = partes[1].trimmed();
+    int32_t estilo = Normal;
+    if (n >= 2) {
+        const QString e = partes[2].trimmed().toUpper();
+        if (e == u"BOLD")
+            estilo = Bold;
+        else if (e == u"ITALIC")
+            estilo = Italic;
+        else if (e == u"BOLDITALIC")
+            estilo = BoldItalic;
+    }
+    f->setEstilo(estilo);
+    f->Tipo = (n >= 3 && partes[3].trimmed().toUpper() == u"TYPE1") ? Type1 : TrueType;
+    fuentes_.Add(f, f->ID);
+    return f;
+}
+
+std::shared_ptr<cFont> Fuentes::Item(const QVariant& vntIndexKey) const
+{
+    if (fuentes_.Existe(vntIndexKey))
+        return fuentes_.Item(vntIndexKey);
+    return fuentes_.Item(QStringLiteral("F1"));
+}
+
+} // namespace qor

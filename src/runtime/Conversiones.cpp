@@ -1,0 +1,373 @@
+#include "runtime/Conversiones.h"
+
+#include "runtime/Error.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace qor {
+
+namespace {
+
+bool EsLocaleC(const QLocale& l)
+{
+    return l.language() == QLocale::C;
+}
+
+struct PalabrasBool {
+    QLocale::Language idioma;
+    const char16_t* verdadero;
+    const char16_t* falso;
+};
+
+// The runtime accepts the English words everywhere and the words of the
+// user's language besides.
+const PalabrasBool kPalabras[] = {
+    {QLocale::Spanish, u"Verdadero", u"Falso"},
+    {QLocale::Portuguese, u"Verdadeiro", u"Falso"},
+    {QLocale::French, u"Vrai", u"Faux"},
+    {QLocale::German, u"Wahr", u"Falsch"},
+    {QLocale::Italian, u"Vero", u"Falso"},
+};
+
+const PalabrasBool* PalabrasDe(QLocale::Language idioma)
+{
+    for (const auto& p : kPalabras)
+        if (p.idioma == idioma)
+            return &p;
+    return nullptr;
+}
+
+std::optional<bool> PalabraBool(const QString& t)
+{
+    if (t.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto* p = PalabrasDe(LocaleNumeros().language())) {
+        if (t.compare(QString::fromUtf16(p->verdadero), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QString::fromUtf16(p->falso), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return std::nullopt;
+}
+
+// "&H1F" and "&O17", as the runtime reads them.
+std::optional<double> NumeroPrefijado(const QString& t)
+{
+    if (t.size() < 3 || t[0] != u'&')
+        return std::nullopt;
+    const QChar k = t[1].toUpper();
+    const int base = k == u'H' ? 16 : k == u'O' ? 8 : 0;
+    if (base == 0)
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong v = t.mid(2).toULongLong(&ok, base);
+    if (!ok || v > 0xFFFFFFFFull)
+        return std::nullopt;
+    // Like the runtime, a 16-bit literal with its top bit set is negative.
+    if (t.size() - 2 <= (base == 16 ? 4 : 6) && v > 0x7FFF && v <= 0xFFFF)
+        return static_cast<double>(static_cast<int16_t>(v));
+    if (v > 0x7FFFFFFF)
+        return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    return static_cast<double>(v);
+}
+
+double ANumero(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString: {
+        if (auto n = NumeroLocale(v.toString()))
+            return *n;
+        if (auto b = PalabraBool(v.toString().trimmed()))
+            return *b ? -1.0 : 0.0;
+        Lanzar(ErrTipos);
+    }
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        // An empty variant converts to zero; a null one is a type mismatch
+        // in the runtime, but nothing here passes one on purpose.
+        return 0.0;
+    default: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            Lanzar(ErrTipos);
+        return d;
+    }
+    }
+}
+
+template <class T>
+T Entero(const QVariant& v)
+{
+    const double r = RedondearPar(ANumero(v));
+    if (!(r >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          r <= static_cast<double>(std::numeric_limits<T>::max())))
+        Lanzar(ErrDesbordamiento);
+    return static_cast<T>(r);
+}
+
+} // namespace
+
+double RedondearPar(double v)
+{
+    return std::nearbyint(v);
+}
+
+QLocale LocaleNumeros()
+{
+    QLocale l;
+    return EsLocaleC(l) ? QLocale::c() : l;
+}
+
+QLocale LocaleTextos()
+{
+    QLocale l;
+    return EsLocaleC(l) ? QLocale(QLocale::Spanish, QLocale::Spain) : l;
+}
+
+std::optional<double> NumeroLocale(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (auto p = NumeroPrefijado(t))
+        return p;
+    bool ok = false;
+    const double d = LocaleNumeros().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+bool IsNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return NumeroLocale(v.toString()).has_value();
+    case QMetaType::Bool:
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::UChar: case QMetaType::SChar:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    case QMetaType::UnknownType:
+        return true; // an empty value counts as zero
+    default:
+        return false;
+    }
+}
+
+int16_t CInt(const QVariant& v) { return Entero<int16_t>(v); }
+int32_t CLng(const QVariant& v) { return Entero<int32_t>(v); }
+uint8_t CByte(const QVariant& v) { return Entero<uint8_t>(v); }
+
+float CSng(const QVariant& v)
+{
+    return ASingle(ANumero(v));
+}
+
+double CDbl(const QVariant& v)
+{
+    return ANumero(v);
+}
+
+bool CBool(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (auto b = PalabraBool(t))
+            return *b;
+        if (auto n = NumeroLocale(t))
+            return *n != 0.0;
+        Lanzar(ErrTipos);
+    }
+    return ANumero(v) != 0.0;
+}
+
+float ASingle(double v)
+{
+    if (std::isnan(v))
+        Lanzar(ErrDesbordamiento);
+    if (std::fabs(v) > static_cast<double>(FLT_MAX)) {
+        // Values that round to FLT_MAX still fit.
+        if (std::fabs(v) >= 3.4028235677973366e38)
+            Lanzar(ErrDesbordamiento);
+    }
+    return static_cast<float>(v);
+}
+
+int16_t AEntero16(double v) { return Entero<int16_t>(QVariant(v)); }
+uint8_t AByte(double v) { return Entero<uint8_t>(QVariant(v)); }
+
+double Val(const QString& texto)
+{
+    // Blanks, tabs and line feeds are skipped anywhere in the number.
+    std::string s;
+    s.reserve(static_cast<size_t>(texto.size()));
+    qsizetype i = 0;
+    auto saltar = [&] {
+        while (i < texto.size() && (texto[i] == u' ' || texto[i] == u'\t' || texto[i] == u'\n' || texto[i] == u'\r'))
+            ++i;
+    };
+    saltar();
+    if (i + 1 < texto.size() && texto[i] == u'&') {
+        QString resto;
+        resto += u'&';
+        resto += texto[i + 1];
+        for (qsizetype j = i + 2; j < texto.size() && texto[j].isLetterOrNumber(); ++j)
+            resto += texto[j];
+        // Take the longest prefix the hex/octal reader accepts.
+        while (resto.size() > 2) {
+            if (auto p = NumeroPrefijado(resto))
+                return *p;
+            resto.chop(1);
+        }
+        return 0.0;
+    }
+    if (i < texto.size() && (texto[i] == u'-' || texto[i] == u'+')) {
+        s += static_cast<char>(texto[i].unicode());
+        ++i;
+    }
+    bool digitos = false, punto = false;
+    for (; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        if (c >= u'0' && c <= u'9') {
+            s += static_cast<char>(c.unicode());
+            digitos = true;
+        } else if (c == u'.' && !punto) {
+            s += '.';
+            punto = true;
+        } else {
+            break;
+        }
+    }
+    if (!digitos)
+        return 0.0;
+    if (i < texto.size()) {
+        const QChar e = texto[i].toUpper();
+        if (e == u'E' || e == u'D') {
+            std::string exp = "e";
+            qsizetype j = i + 1;
+            while (j < texto.size() && texto[j] == u' ')
+                ++j;
+            if (j < texto.size() && (texto[j] == u'-' || texto[j] == u'+'))
+                exp += static_cast<char>(texto[j++].unicode());
+            bool hay = false;
+            for (; j < texto.size(); ++j) {
+                const QChar c = texto[j];
+                if (c == u' ')
+                    continue;
+                if (c < u'0' || c > u'9')
+                    break;
+                exp += static_cast<char>(c.unicode());
+                hay = true;
+            }
+            if (hay)
+                s += exp;
+        }
+    }
+    const double d = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(d))
+        Lanzar(ErrDesbordamiento);
+    return d;
+}
+
+namespace {
+QString NumeroATexto(double d, bool simple)
+{
+    char buf[64];
+    auto r = simple ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
+                    : std::to_chars(buf, buf + sizeof buf, d);
+    QString t = QString::fromLatin1(buf, r.ptr - buf);
+    const QString sep = LocaleNumeros().decimalPoint();
+    if (sep != QStringLiteral("."))
+        t.replace(u'.', sep);
+    return t;
+}
+} // namespace
+
+QString CStr(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: {
+        const auto* p = PalabrasDe(LocaleNumeros().language());
+        if (p)
+            return QString::fromUtf16(v.toBool() ? p->verdadero : p->falso);
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    case QMetaType::Float:
+        return NumeroATexto(v.toFloat(), true);
+    case QMetaType::Double:
+        return NumeroATexto(v.toDouble(), false);
+    case QMetaType::QDate:
+        return FormatearFecha(QDateTime(v.toDate(), QTime(0, 0)), QStringLiteral("dd/mm/yyyy"));
+    case QMetaType::QDateTime:
+        return FormatearFecha(v.toDateTime(), QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    case QMetaType::UnknownType:
+        return {};
+    default:
+        return v.toString();
+    }
+}
+
+QString FormatearFecha(const QDateTime& fecha, const QString& patron)
+{
+    const QLocale loc = LocaleTextos();
+    const QDate d = fecha.date();
+    const QTime t = fecha.time();
+    auto sinPunto = [](QString s) {
+        if (s.endsWith(u'.'))
+            s.chop(1);
+        return s;
+    };
+    QString r;
+    qsizetype i = 0;
+    while (i < patron.size()) {
+        const QChar c = patron[i].toLower();
+        qsizetype n = 1;
+        while (i + n < patron.size() && patron[i + n].toLower() == c)
+            ++n;
+        const auto dos = [](int x) { return QString::number(x).rightJustified(2, u'0'); };
+        if (c == u'd') {
+            if (n == 1) r += QString::number(d.day());
+            else if (n == 2) r += dos(d.day());
+            else if (n == 3) r += sinPunto(loc.dayName(d.dayOfWeek(), QLocale::ShortFormat));
+            else r += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+        } else if (c == u'm') {
+            if (n == 1) r += QString::number(d.month());
+            else if (n == 2) r += dos(d.month());
+            else if (n == 3) r += sinPunto(loc.monthName(d.month(), QLocale::ShortFormat));
+            else r += loc.monthName(d.month(), QLocale::LongFormat);
+        } else if (c == u'y') {
+            if (n <= 2) r += dos(d.year() % 100);
+            else r += QString::number(d.year()).rightJustified(4, u'0');
+        } else if (c == u'h') {
+            r += n == 1 ? QString::number(t.hour()) : dos(t.hour());
+        } else if (c == u'n') {
+            r += n == 1 ? QString::number(t.minute()) : dos(t.minute());
+        } else if (c == u's') {
+            r += n == 1 ? QString::number(t.second()) : dos(t.second());
+        } else {
+            r += patron.mid(i, n);
+        }
+        i += n;
+    }
+    return r;
+}
+
+QDateTime FechaCero()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+} // namespace qor

@@ -1,0 +1,134 @@
+#include "ArchivosPrueba.h"
+#include "runtime/Conversiones.h"
+#include "runtime/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+using qor::prueba::ConLocale;
+
+namespace {
+template <class F>
+int NumeroDe(F f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.Number();
+    }
+    return 0;
+}
+const QLocale kEspana(QLocale::Spanish, QLocale::Spain);
+const QLocale kEeuu(QLocale::English, QLocale::UnitedStates);
+} // namespace
+
+TEST(Conversiones, IntegersRoundHalvesToEvenAndCheckRange)
+{
+    ConLocale c(QLocale::c());
+    struct Caso {
+        const char* texto;
+        int esperado; // -999: error
+        int error;
+    };
+    const Caso bytes[] = {
+        {"0", 0, 0}, {"255", 255, 0}, {" 7 ", 7, 0}, {"2.5", 2, 0}, {"3.5", 4, 0}, {"255.4", 255, 0},
+        {"255.5", -999, ErrDesbordamiento}, {"300", -999, ErrDesbordamiento}, {"-1", -999, ErrDesbordamiento},
+        {"abc", -999, ErrTipos}, {"", -999, ErrTipos}, {"12abc", -999, ErrTipos}, {"&HFF", 255, 0},
+        {"True", -999, ErrDesbordamiento}, // True is -1
+    };
+    for (const auto& k : bytes) {
+        SCOPED_TRACE(k.texto);
+        const QString t = QString::fromUtf8(k.texto);
+        if (k.error)
+            EXPECT_EQ(NumeroDe([&] { CByte(t); }), k.error);
+        else
+            EXPECT_EQ(CByte(t), k.esperado);
+    }
+    EXPECT_EQ(CInt(QStringLiteral("-32768")), -32768);
+    EXPECT_EQ(NumeroDe([] { CInt(QStringLiteral("32768")); }), ErrDesbordamiento);
+    EXPECT_EQ(CInt(QStringLiteral("-1.5")), -2);
+    EXPECT_EQ(CInt(QStringLiteral("True")), -1);
+    EXPECT_EQ(AEntero16(10.5), 10);
+    EXPECT_EQ(AEntero16(11.5), 12);
+}
+
+TEST(Conversiones, NumbersFollowTheLocale)
+{
+    {
+        ConLocale c(QLocale::c());
+        EXPECT_FLOAT_EQ(CSng(QStringLiteral("12.5")), 12.5f);
+        EXPECT_EQ(NumeroDe([] { CSng(QStringLiteral("12,5")); }), ErrTipos);
+        EXPECT_EQ(CStr(12.5f), QStringLiteral("12.5"));
+    }
+    {
+        ConLocale c(kEspana);
+        EXPECT_FLOAT_EQ(CSng(QStringLiteral("12,5")), 12.5f);
+        EXPECT_TRUE(IsNumeric(QStringLiteral("1,5")));
+        EXPECT_EQ(CStr(12.5f), QStringLiteral("12,5"));
+        // A default handed over as text comes back as the same value.
+        EXPECT_FLOAT_EQ(CSng(CStr(0.1f)), 0.1f);
+    }
+    ConLocale c(QLocale::c());
+    EXPECT_EQ(NumeroDe([] { CSng(QStringLiteral("1e39")); }), ErrDesbordamiento);
+    EXPECT_FALSE(IsNumeric(QStringLiteral("")));
+    EXPECT_FALSE(IsNumeric(QStringLiteral("1x")));
+}
+
+TEST(Conversiones, BooleansTakeEnglishAndLocaleWordsAndNumbers)
+{
+    {
+        ConLocale c(kEspana);
+        EXPECT_TRUE(CBool(QStringLiteral("verdadero")));
+        EXPECT_FALSE(CBool(QStringLiteral("FALSO")));
+        EXPECT_TRUE(CBool(QStringLiteral("True")));
+        EXPECT_EQ(CStr(true), QStringLiteral("Verdadero"));
+        EXPECT_TRUE(CBool(CStr(true)));
+    }
+    ConLocale c(QLocale::c());
+    EXPECT_TRUE(CBool(QStringLiteral("tRUE")));
+    EXPECT_FALSE(CBool(QStringLiteral("0")));
+    EXPECT_TRUE(CBool(QStringLiteral("-1")));
+    EXPECT_TRUE(CBool(QStringLiteral("2.5")));
+    EXPECT_EQ(NumeroDe([] { CBool(QStringLiteral("si")); }), ErrTipos);
+    EXPECT_EQ(NumeroDe([] { CBool(QStringLiteral("Verdadero")); }), ErrTipos); // not the C locale's word
+    EXPECT_EQ(NumeroDe([] { CBool(QString()); }), ErrTipos);
+}
+
+TEST(Conversiones, ValReadsTheLeadingNumberWithAPoint)
+{
+    ConLocale c(kEspana); // Val ignores the locale
+    struct Caso {
+        const char* texto;
+        double esperado;
+    } casos[] = {
+        {"12.5abc", 12.5}, {"  -3", -3}, {"1 2 3", 123}, {"1,5", 1}, {"", 0}, {"abc", 0}, {".5", 0.5},
+        {"2e3", 2000}, {"1.5.6", 1.5}, {"&H10", 16}, {"+7", 7}, {"50", 50},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.texto);
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(k.texto)), k.esperado);
+    }
+    EXPECT_EQ(NumeroDe([] { Val(QStringLiteral("1e999")); }), ErrDesbordamiento);
+}
+
+TEST(Conversiones, DatesSpeakSpanishInTheCLocale)
+{
+    const QDateTime d(QDate(2026, 3, 5), QTime(14, 7, 9));
+    {
+        ConLocale c(QLocale::c());
+        EXPECT_EQ(FormatearFecha(d, QStringLiteral("dd/mmmm/yyyy")), QStringLiteral("05/marzo/2026"));
+        EXPECT_EQ(FormatearFecha(d, QStringLiteral("dd/mmm/yyyy")), QStringLiteral("05/mar/2026"));
+        EXPECT_EQ(FormatearFecha(d, QStringLiteral("d/m/yy hh:nn:ss")), QStringLiteral("5/3/26 14:07:09"));
+    }
+    {
+        ConLocale c(kEeuu);
+        EXPECT_EQ(FormatearFecha(d, QStringLiteral("dd/mmmm/yyyy")), QStringLiteral("05/March/2026"));
+    }
+    ConLocale c(QLocale::c());
+    for (int m = 1; m <= 12; ++m) {
+        const QString corto = FormatearFecha(QDateTime(QDate(2026, m, 1), QTime()), QStringLiteral("mmm"));
+        EXPECT_FALSE(corto.endsWith(u'.')) << corto.toStdString();
+        EXPECT_GE(corto.size(), 3);
+    }
+    EXPECT_EQ(FormatearFecha(FechaCero(), QStringLiteral("dd/mm/yyyy")), QStringLiteral("30/12/1899"));
+}
