@@ -92,7 +92,10 @@ TEST_F(ItemsEncabezado, TypeColumnAndLineRuleOfSectionLists)
     QString orden = QStringLiteral("Tipo; Texto; Alin");
     EncabezadoSec sec;
     auto a = sec.Add(QStringLiteral("; ; 2"), QStringLiteral("a"), orden);
-    EXPECT_EQ(a->Texto, QStringLiteral("Texto")); // an empty type gives the word, and no TEXTO replaces it
+    EXPECT_EQ(a->Texto, QString()); // an empty TEXTO value empties what TIPO put there
+    QString soloTipo = QStringLiteral("Tipo; Alin");
+    auto a2 = sec.Add(QStringLiteral("; 2"), QStringLiteral("a2"), soloTipo);
+    EXPECT_EQ(a2->Texto, QStringLiteral("Texto")); // an empty type gives the word
     EXPECT_EQ(a->Tipo, QString());
     auto b = sec.Add(QStringLiteral("@LINE"), QStringLiteral("b"), orden);
     EXPECT_EQ(b->Tipo, QStringLiteral("LINE"));

@@ -1,5 +1,6 @@
 #include "Ayudas.h"
 #include "definitions/mDeclaraciones.h"
+#include "runtime/Conversiones.h"
 
 #include <QDate>
 
