@@ -28,12 +28,24 @@ namespace qor {
 void ParearColumnas(const QString& definicion, const QString& orden, int limite,
                     const std::function<void(const QString& columna, const QString& valor)>& aplicar)
 {
+    // Every line of a list comes with the same order: prepare its names once.
+    thread_local QString ordenVisto;
+    thread_local QStringList nombres;
+    thread_local bool preparado = false;
+    if (!preparado || orden != ordenVisto) {
+        QStringList partes = Partir(orden);
+        for (auto& n : partes)
+            n = n.trimmed().toUpper();
+        nombres = std::move(partes);
+        ordenVisto = orden;
+        preparado = true;
+    }
+    const QStringList copia = nombres; // `aplicar` may load another list
     const QStringList valores = Partir(definicion, limite);
-    const QStringList nombres = Partir(orden);
     for (qsizetype i = 0; i < valores.size(); ++i) {
-        if (i >= nombres.size())
+        if (i >= copia.size())
             Lanzar(ErrSubindice);
-        aplicar(nombres[i].trimmed().toUpper(), valores[i].trimmed());
+        aplicar(copia[i], valores[i].trimmed());
     }
 }
 

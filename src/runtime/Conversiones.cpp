@@ -113,6 +113,44 @@ T Entero(const QVariant& v)
     return static_cast<T>(r);
 }
 
+// Definition files are mostly plain numbers ("12", "-3", "8,5"): read those
+// without the locale's full parser, to the same value it would give.
+std::optional<double> NumeroSimple(const QString& t, const QLocale& locale)
+{
+    const QString punto = locale.decimalPoint();
+    const QString menos = locale.negativeSign();
+    if (punto.size() != 1 || menos.size() != 1 || t.size() > 40)
+        return std::nullopt;
+    char ascii[48];
+    int n = 0;
+    qsizetype i = 0;
+    if (t[0] == menos[0]) {
+        ascii[n++] = '-';
+        ++i;
+    }
+    int antes = 0;
+    int despues = -1;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            ascii[n++] = static_cast<char>(c);
+            despues >= 0 ? ++despues : ++antes;
+        } else if (c == punto[0].unicode() && despues < 0) {
+            ascii[n++] = '.';
+            despues = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (antes == 0 || despues == 0)
+        return std::nullopt;
+    double d = 0;
+    const auto r = std::from_chars(ascii, ascii + n, d);
+    if (r.ec != std::errc() || r.ptr != ascii + n)
+        return std::nullopt;
+    return d;
+}
+
 } // namespace
 
 double RedondearPar(double v)
@@ -139,8 +177,11 @@ std::optional<double> NumeroLocale(const QString& texto)
         return std::nullopt;
     if (auto p = NumeroPrefijado(t))
         return p;
+    const QLocale locale = LocaleNumeros();
+    if (auto r = NumeroSimple(t, locale))
+        return r;
     bool ok = false;
-    const double d = LocaleNumeros().toDouble(t, &ok);
+    const double d = locale.toDouble(t, &ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     return d;

@@ -62,8 +62,11 @@ public:
     // --- appending --------------------------------------------------------
     // Starts a pending row (all fields null) that becomes current; values are
     // assigned to it until Update commits it. The pending row is not counted
-    // by RecordCount until it is committed.
+    // by RecordCount until it is committed. A pending row still open is
+    // committed first, as it is by any move or filter change.
     void AddNew();
+    // Without a pending row: 3021 when there is no current row, 5 on a
+    // committed one (rows are not edited).
     void setValue(const QString& campo, const QVariant& valor);
     void setValue(int campo, const QVariant& valor);
     void Update();
@@ -77,6 +80,8 @@ public:
     QVariant Value(int campo) const;
 
     // --- cursor -----------------------------------------------------------
+    // MoveFirst / MoveLast on an empty view, MoveNext at EOF and MovePrevious
+    // at BOF raise 3021; MovePrevious from EOF goes to the last row.
     void MoveFirst();
     void MoveNext();
     void MovePrevious();
@@ -86,24 +91,31 @@ public:
 
     // Rows passing the filter; -1 when the table declares its count unknown.
     int RecordCount() const;
-    // 1-based position in the filtered rows; -2 before the first, -3 after the last.
+    // 1-based position in the filtered rows; -2 before the first, -3 after the
+    // last, -1 while the view is empty or a new row is pending.
     int AbsolutePosition() const;
     void setAbsolutePosition(int posicion);
 
     // Hosts whose tables cannot count (forward-only cursors) report -1.
+    // A property of the table: clones share it.
     void setConteoDesconocido(bool desconocido);
 
     // --- filters ----------------------------------------------------------
     // ADO filter syntax: `Campo op valor` joined by AND / OR, with parentheses;
     // op is = <> < > <= >= or LIKE; values are numbers, 'texts' (with ''
-    // for a quote) or #dates#; LIKE takes * or % as wildcards at the ends.
+    // for a quote), #dates# (yyyy-mm-dd or m/d/yyyy, optionally hh:mm[:ss])
+    // or True/False; LIKE takes * or % as wildcards at the ends.
     // Text comparisons ignore letter case. The expression is parsed, never
     // executed as code. The empty text removes the filter. Equality on an
     // integer field is answered from an index, not by walking every row.
+    // A null field passes no comparison. A number against a text field
+    // compares the text read as a number. A bad expression (3001) leaves the
+    // previous filter in place.
     void setFilter(const QString& expresion);
+    // The predicate is called lazily, as the view needs rows, once per row.
     void setFilter(std::function<bool(const FilaRef&)> predicado);
     void ClearFilter();
-    QString Filter() const;
+    QString Filter() const; // empty with no filter or a predicate
 
     // A new view over the same rows: no filter, positioned on the first row.
     std::shared_ptr<Recordset> Clone() const;

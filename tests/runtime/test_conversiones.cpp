@@ -74,6 +74,25 @@ TEST(Conversiones, NumbersFollowTheLocale)
     EXPECT_FALSE(IsNumeric(QStringLiteral("1x")));
 }
 
+// Plain numbers take a short road; it must end where the locale's parser does.
+TEST(Conversiones, PlainNumbersReadAsTheLocaleReadsThem)
+{
+    const char* const textos[] = {"0", "12", "-3", "007", "12.5", "12,5", "-0.25", "1.", ".5", "1.2.3",
+                                  "1,000", "123456789012345678901234567890", "0.1", "2.675", "-", "9,99"};
+    for (const QLocale& l : {QLocale::c(), kEspana, QLocale(QLocale::German, QLocale::Germany)}) {
+        ConLocale c(l);
+        for (const char* t : textos) {
+            bool ok = false;
+            const double esperado = l.toDouble(QString::fromLatin1(t), &ok);
+            const auto leido = qor::NumeroLocale(QString::fromLatin1(t));
+            ASSERT_EQ(leido.has_value(), ok) << t << " in " << l.name().toStdString();
+            if (ok) {
+                EXPECT_EQ(*leido, esperado) << t << " in " << l.name().toStdString();
+            }
+        }
+    }
+}
+
 TEST(Conversiones, BooleansTakeEnglishAndLocaleWordsAndNumbers)
 {
     {
