@@ -1,0 +1,21 @@
+#pragma once
+
+#include "document/cDocumento.h"
+#include "render/Lienzo.h"
+#include "render/Reproductor.h"
+
+#include <cstdint>
+
+namespace qor {
+
+// The document's parts as the replay engine sees them.
+VistaDocumento VistaDe(cDocumento& documento);
+
+// Draws one page of the document on the canvas (see ReproducirPagina).
+void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int16_t pagina, double& factor);
+
+// Replays one table of the document (see ReproducirObjetos).
+void ImprimirObjetos(cDocumento& documento, Recordset* tabla, Lienzo& lienzo, double factor, int16_t pagina,
+                     bool sustituir);
+
+} // namespace qor
