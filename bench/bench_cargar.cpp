@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -84,15 +85,15 @@ bool Completo(qor::cReporte& r)
     return r.EncabezadoPag()->Count() + r.PiePag()->Count() + campos == 200 && r.Fuentes()->Count() == 4;
 }
 
-void BM_CargarRpt(benchmark::State& state)
+// Loads into a fresh report each iteration; `cargar` is one of the two loaders.
+void Medir(benchmark::State& state, const std::function<void(qor::cReportes&, qor::cReporte&)>& cargar)
 {
-    const auto& d = Archivo();
     qor::cReportes registro;
-    registro.RutaRpt = d.dir.path();
+    registro.RutaRpt = Archivo().dir.path();
     for (auto _ : state) {
         qor::cReporte r;
         try {
-            registro.CargarRpt(kClave, r);
+            cargar(registro, r);
         } catch (const qor::Error& e) {
             state.SkipWithError(e.what());
             return;
@@ -104,27 +105,17 @@ void BM_CargarRpt(benchmark::State& state)
         benchmark::DoNotOptimize(r);
     }
 }
+
+void BM_CargarRpt(benchmark::State& state)
+{
+    Medir(state, [](qor::cReportes& registro, qor::cReporte& r) { registro.CargarRpt(kClave, r); });
+}
 BENCHMARK(BM_CargarRpt)->Unit(benchmark::kMillisecond);
 
+// This route reads the sections only while they exist, and here they all do.
 void BM_Cargar(benchmark::State& state)
 {
-    const auto& d = Archivo();
-    qor::cReportes registro;
-    for (auto _ : state) {
-        qor::cReporte r;
-        try {
-            registro.Cargar(d.ruta, r);
-        } catch (const qor::Error& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-        // This route reads the sections only while they exist, and here they all do.
-        if (!Completo(r)) {
-            state.SkipWithError("incomplete load");
-            return;
-        }
-        benchmark::DoNotOptimize(r);
-    }
+    Medir(state, [](qor::cReportes& registro, qor::cReporte& r) { registro.Cargar(Archivo().ruta, r); });
 }
 BENCHMARK(BM_Cargar)->Unit(benchmark::kMillisecond);
 
