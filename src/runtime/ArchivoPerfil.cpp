@@ -1,5 +1,7 @@
 #include "runtime/ArchivoPerfil.h"
 
+#include "runtime/Plegar.h"
+
 #include <QFile>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -26,10 +28,6 @@ QString DesdeCp1252(const QByteArray& bytes)
     return r;
 }
 
-QString Plegar(const QString& s)
-{
-    return s.toCaseFolded();
-}
 
 // Blanks as the profile functions strip them.
 QString Recortar(QStringView s)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Error.h"
+#include "runtime/Plegar.h"
 
 #include <QHash>
 #include <QString>
@@ -136,7 +137,7 @@ public:
     const_iterator end() const { return const_iterator(elementos_.end()); }
 
 private:
-    static QString Plegar(const QString& clave) { return clave.toCaseFolded(); }
+    static QString Plegar(const QString& clave) { return qor::Plegar(clave); }
 
     static bool EsPosicion(const QVariant& v)
     {
