@@ -1,0 +1,122 @@
+#include "render/LienzoImagen.h"
+
+#include "runtime/Error.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor {
+
+namespace {
+// Large enough for any page at any zoom the preview offers, small enough
+// that a wrong unit cannot ask for gigabytes.
+constexpr int kMaxPixeles = 32767;
+
+int Acotar(int pixeles)
+{
+    return std::clamp(pixeles, 1, kMaxPixeles);
+}
+} // namespace
+
+LienzoImagen::LienzoImagen(int anchoPixeles, int altoPixeles, double dpi)
+    : dpi_(dpi > 0 ? dpi : 96)
+    , imagen_(Acotar(anchoPixeles), Acotar(altoPixeles), QImage::Format_RGB32)
+{
+    imagen_.fill(Qt::white);
+    const int ppm = int(std::lround(dpi_ / 0.0254));
+    imagen_.setDotsPerMeterX(ppm);
+    imagen_.setDotsPerMeterY(ppm);
+    IniciarEscala();
+}
+
+LienzoImagen::~LienzoImagen()
+{
+    TerminarPintor();
+}
+
+void LienzoImagen::NoSePudoIniciar()
+{
+    Lanzar(ErrArgumentoInvalido, QStringLiteral("No se puede dibujar en la imagen"));
+}
+
+void LienzoImagen::setContainerScaleMode(int32_t modo)
+{
+    if (modo != vbTwips && modo != vbPoints && modo != vbPixels)
+        Lanzar(ErrArgumentoInvalido, QStringLiteral("ScaleMode %1 no es válido para el contenedor").arg(modo));
+    modoContenedor_ = modo;
+}
+
+double LienzoImagen::UnidadContenedor() const
+{
+    switch (modoContenedor_) {
+    case vbPoints:
+        return 72.0 / dpi_;
+    case vbPixels:
+        return 1;
+    default:
+        return 1440.0 / dpi_;
+    }
+}
+
+int LienzoImagen::APixeles(double medida) const
+{
+    const double px = medida / UnidadContenedor();
+    if (!(px >= 1))
+        return 1;
+    return px >= kMaxPixeles ? kMaxPixeles : int(std::lround(px));
+}
+
+double LienzoImagen::Width() const
+{
+    return imagen_.width() * UnidadContenedor();
+}
+
+double LienzoImagen::Height() const
+{
+    return imagen_.height() * UnidadContenedor();
+}
+
+void LienzoImagen::setWidth(double ancho)
+{
+    Redimensionar(APixeles(ancho), imagen_.height());
+}
+
+void LienzoImagen::setHeight(double alto)
+{
+    Redimensionar(imagen_.width(), APixeles(alto));
+}
+
+void LienzoImagen::Redimensionar(int anchoPixeles, int altoPixeles)
+{
+    anchoPixeles = Acotar(anchoPixeles);
+    altoPixeles = Acotar(altoPixeles);
+    if (anchoPixeles == imagen_.width() && altoPixeles == imagen_.height())
+        return;
+    TerminarPintor();
+    QImage nueva(anchoPixeles, altoPixeles, imagen_.format());
+    nueva.setDotsPerMeterX(imagen_.dotsPerMeterX());
+    nueva.setDotsPerMeterY(imagen_.dotsPerMeterY());
+    nueva.fill(Qt::white);
+    {
+        QPainter p(&nueva);
+        p.drawImage(0, 0, imagen_);
+    }
+    imagen_ = std::move(nueva);
+}
+
+void LienzoImagen::Cls()
+{
+    TerminarPintor();
+    imagen_.fill(Qt::white);
+    setCurrentX(0);
+    setCurrentY(0);
+}
+
+const QImage& LienzoImagen::Imagen()
+{
+    // A copy taken while the painter is active would keep changing with it.
+    TerminarPintor();
+    return imagen_;
+}
+
+} // namespace qor
