@@ -33,4 +33,8 @@ private:
     Coleccion<Imagen> imagenes_;
 };
 
+// A picture read from a file (PNG, JPEG, BMP, ...): 53 when the file is not
+// there, 481 when it is not a picture Qt can read.
+QImage CargarImagenArchivo(const QString& ruta);
+
 } // namespace qor

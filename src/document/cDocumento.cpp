@@ -1,29 +1,50 @@
 #include "document/cDocumento.h"
 
+#include "definitions/cReporte.h"
+#include "document/Reproduccion.h"
+#include "runtime/Conversiones.h"
+#include "runtime/Error.h"
+#include "runtime/Protegido.h"
+
 namespace qor {
 
 cDocumento::cDocumento()
 {
+    marcadores_ = std::make_shared<qor::Marcadores>();
     RsEP = CrearRS();
     RsObjetos = CrearRS();
     RsPP = CrearRS();
     paginas_ = std::make_shared<qor::Paginas>();
-    paginas_->setRsObjetos(RsObjetos);
+    Escuchar();
     paginas_->setRsPaginas(nullptr);
+    paginas_->setRsObjetos(RsObjetos);
 }
 
-std::shared_ptr<qor::Paginas> cDocumento::Paginas()
+cDocumento::~cDocumento()
 {
-    if (!paginas_) {
-        paginas_ = std::make_shared<qor::Paginas>();
-        paginas_->setRsObjetos(RsObjetos);
+    // The collection may outlive us in a host's hands: it must not call back.
+    if (paginas_) {
+        paginas_->AntesDeNuevaPagina = nullptr;
+        paginas_->DespuesDeNuevaPagina = nullptr;
     }
-    return paginas_;
 }
 
-void cDocumento::setPaginas(std::shared_ptr<qor::Paginas> p)
+void cDocumento::Escuchar()
 {
-    paginas_ = std::move(p);
+    // The handlers hold no reference: the document owns the collection.
+    paginas_->AntesDeNuevaPagina = [this](std::shared_ptr<cPagina>& cPag) {
+        if (TipoOUT == VistaPrevia && ventana_) {
+            if (paginas_->Count() == 1)
+                ventana_->PreviewPagina(shared_from_this(), 1, 0);
+            ventana_->Show();
+        }
+        if (AntesDeNuevaPagina)
+            AntesDeNuevaPagina(cPag);
+    };
+    paginas_->DespuesDeNuevaPagina = [this](std::shared_ptr<cPagina>& cPag) {
+        if (DespuesDeNuevaPagina)
+            DespuesDeNuevaPagina(cPag);
+    };
 }
 
 std::shared_ptr<qor::Imagenes> cDocumento::Imagenes()
@@ -31,6 +52,162 @@ std::shared_ptr<qor::Imagenes> cDocumento::Imagenes()
     if (!imagenes_)
         imagenes_ = std::make_shared<qor::Imagenes>();
     return imagenes_;
+}
+
+std::shared_ptr<qor::Marcadores> cDocumento::Marcadores()
+{
+    if (!marcadores_)
+        marcadores_ = std::make_shared<qor::Marcadores>();
+    return marcadores_;
+}
+
+std::shared_ptr<qor::Paginas> cDocumento::Paginas()
+{
+    if (!paginas_) {
+        paginas_ = std::make_shared<qor::Paginas>();
+        Escuchar();
+    }
+    return paginas_;
+}
+
+void cDocumento::setPaginas(std::shared_ptr<qor::Paginas> p)
+{
+    if (paginas_ && paginas_ != p) {
+        paginas_->AntesDeNuevaPagina = nullptr;
+        paginas_->DespuesDeNuevaPagina = nullptr;
+    }
+    paginas_ = std::move(p);
+    if (paginas_)
+        Escuchar();
+}
+
+void cDocumento::PrepararSalida(std::shared_ptr<qor::Lienzo> ObjPrinter, TipoDestino TipoSalida, int32_t TotalReg)
+{
+    if (!ObjPrinter)
+        Lanzar(ErrObjeto);
+    if (!ObjPrinter->EsImpresora())
+        Lanzar(ErrTipos);
+    impresora_ = std::move(ObjPrinter);
+    TipoOUT = TipoSalida;
+    TotalRegistros = TotalReg;
+    if (TipoOUT != VistaPrevia && TipoOUT != ImpresoraForzarVP)
+        return;
+    ventana_ = NuevaVentanaVistaPrevia();
+    ventana_->setImpresoraVP(impresora_);
+    auto picture = ventana_->PictureBox();
+    if (picture) {
+        picture->setWidth(impresora_->Width());
+        picture->setHeight(impresora_->Height());
+    }
+    medida_ = picture;
+    ventana_->SizePreview(RedondearPar(impresora_->Width()), RedondearPar(impresora_->Height()));
+    ventana_->PrepararPrgresoCarga(TotalRegistros);
+}
+
+std::shared_ptr<qor::Lienzo> cDocumento::AddPage(int16_t& Numero)
+{
+    Paginas()->Add();
+    Numero = static_cast<int16_t>(paginas_->Count());
+    if (TipoOUT != DirectoImpresora) {
+        auto m = Medida();
+        m->Cls();
+        m->setCurrentX(0);
+        m->setCurrentY(0);
+        return m;
+    }
+    auto p = Impresora();
+    p->NewPage();
+    NewPosY = 0;
+    ImprimirObjetos(*this, RsEP.get(), *p, 1.0, Numero, true);
+    return p;
+}
+
+void cDocumento::StatusCarga(int32_t RegistroAct, bool& Cancelado, bool CargaCompleta)
+{
+    if (!ventana_) {
+        if (!(CargaCompleta && TipoOUT == VistaPrevia))
+            return;
+        ventana_ = NuevaVentanaVistaPrevia();
+        ventana_->setImpresoraVP(impresora_);
+        if (impresora_)
+            ventana_->SizePreview(RedondearPar(impresora_->Width()), RedondearPar(impresora_->Height()));
+        ventana_->PreviewPagina(shared_from_this(), 1, 0);
+        ventana_->PrepararPrgresoCarga(TotalRegistros);
+        ventana_->Show();
+        ventana_->StatusCarga(RegistroAct, Cancelado, CargaCompleta);
+        return;
+    }
+    if (CargaCompleta) {
+        ventana_->Show();
+        ventana_->PreviewPagina(shared_from_this(), 1, 0);
+    }
+    ventana_->StatusCarga(RegistroAct, Cancelado, CargaCompleta);
+}
+
+std::shared_ptr<qor::Lienzo> cDocumento::Lienzo() const
+{
+    return TipoOUT == DirectoImpresora ? impresora_ : medida_;
+}
+
+void cDocumento::setLienzo(std::shared_ptr<qor::Lienzo> lienzo)
+{
+    if (lienzo && lienzo->EsImpresora())
+        impresora_ = std::move(lienzo);
+}
+
+void cDocumento::setPrinterOut(std::shared_ptr<qor::Lienzo> impresora)
+{
+    if (impresora && impresora->EsImpresora())
+        impresora_ = std::move(impresora);
+    else
+        impresora_.reset();
+}
+
+void cDocumento::setPictureOUT(std::shared_ptr<qor::Lienzo> picture)
+{
+    if (picture && !picture->EsImpresora())
+        medida_ = std::move(picture);
+    else
+        medida_.reset();
+}
+
+std::shared_ptr<qor::Lienzo> cDocumento::Impresora() const
+{
+    if (!impresora_)
+        Lanzar(ErrObjeto);
+    return impresora_;
+}
+
+std::shared_ptr<qor::Lienzo> cDocumento::Medida() const
+{
+    if (!medida_)
+        Lanzar(ErrObjeto);
+    return medida_;
+}
+
+std::shared_ptr<Recordset> cDocumento::RsRpt() const
+{
+    return Protegido(std::shared_ptr<Recordset>(), [&] { return rsRpt_; });
+}
+
+void cDocumento::setRsRpt(std::shared_ptr<Recordset> rs)
+{
+    rsRpt_ = std::move(rs);
+    if (!EncP)
+        return;
+    const bool ok = Protegido(false, [&] {
+        ConfigurarEncabezado();
+        if (TipoOUT == DirectoImpresora)
+            ImprimirObjetos(*this, RsEP.get(), *Impresora(), 1.0, 1, true);
+        return true;
+    });
+    if (!ok)
+        rsRpt_.reset();
+}
+
+void NuevoDocumento(cReporte& reporte)
+{
+    reporte.setcDocumento(std::make_shared<cDocumento>());
 }
 
 } // namespace qor

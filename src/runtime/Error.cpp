@@ -11,7 +11,9 @@ QString DescripcionError(int numero)
     case ErrTipos: return QStringLiteral("No coinciden los tipos");
     case ErrArchivo: return QStringLiteral("No se encontró el archivo");
     case ErrObjeto: return QStringLiteral("Variable de objeto o bloque With no establecido");
+    case ErrUsoNull: return QStringLiteral("Uso no válido de Null");
     case ErrClaveDuplicada: return QStringLiteral("Esta clave ya está asociada a un elemento de esta colección");
+    case ErrImagen: return QStringLiteral("Imagen no válida");
     case ErrImpresora: return QStringLiteral("Error de impresora");
     case ErrFiltro: return QStringLiteral("Los argumentos son de tipo incorrecto, están fuera del intervalo aceptable o están en conflicto entre sí");
     case ErrSinRegistro: return QStringLiteral("BOF o EOF es True, o el registro actual se eliminó");

@@ -51,4 +51,21 @@ protected:
     void TearDown() override { Ajustes() = AjustesHost(); }
 };
 
+// The value of a field in row `fila` (1-based) of a table.
+inline QVariant Celda(Recordset& rs, int fila, const char* campo)
+{
+    rs.setAbsolutePosition(fila);
+    return rs.Value(QString::fromLatin1(campo));
+}
+
+// Debug mode on for one scope: guarded operations let their errors through.
+class ConDepuracion {
+public:
+    ConDepuracion() : anterior_(Ajustes().ModoDepuracion) { Ajustes().ModoDepuracion = true; }
+    ~ConDepuracion() { Ajustes().ModoDepuracion = anterior_; }
+
+private:
+    bool anterior_;
+};
+
 } // namespace qor::prueba

@@ -6,17 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace qor;
+using qor::prueba::Celda;
 using qor::prueba::NumeroDe;
-
-namespace {
-
-QVariant Celda(Recordset& rs, int fila, const char* campo)
-{
-    rs.setAbsolutePosition(fila);
-    return rs.Value(QString::fromLatin1(campo));
-}
-
-} // namespace
 
 TEST(Paginas, EventsSeeThePreviousPageThenTheNewOne)
 {
