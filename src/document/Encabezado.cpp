@@ -75,10 +75,15 @@ QString ValorEmpresa(const QString& campo)
     return CStr(v);
 }
 
-std::shared_ptr<Lienzo> LienzoOError(const std::shared_ptr<Lienzo>& l)
+// Both blocks start at the top of the page, measuring in 10-point text.
+std::shared_ptr<Lienzo> EmpezarBloque(cDocumento& d)
 {
+    auto l = d.Lienzo();
     if (!l)
         Lanzar(ErrObjeto);
+    d.NewPosY = static_cast<float>(kDosMm);
+    l->setFontSize(10);
+    l->setFontBold(false);
     return l;
 }
 
@@ -253,12 +258,9 @@ void cDocumento::LineasPersonalizadas(
 
 void cDocumento::ConfigurarEncabezado()
 {
-    const auto l = LienzoOError(Lienzo());
+    const auto l = EmpezarBloque(*this);
     auto& lienzo = *l;
     auto rs = RsEP;
-    NewPosY = static_cast<float>(kDosMm);
-    lienzo.setFontSize(10);
-    lienzo.setFontBold(false);
     float logoAncho = 0;
     float logoAlto = 0;
     float maximo = 0;
@@ -313,12 +315,9 @@ void cDocumento::ConfigurarEncabezado()
 
 void cDocumento::ConfigurarPieRpt()
 {
-    const auto l = LienzoOError(Lienzo());
+    const auto l = EmpezarBloque(*this);
     auto& lienzo = *l;
     auto rs = RsEP;
-    NewPosY = static_cast<float>(kDosMm);
-    lienzo.setFontSize(10);
-    lienzo.setFontBold(false);
     float maximo = 0;
 
     if (EstiloFirmas == 0) {
