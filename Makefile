@@ -35,7 +35,7 @@ bench: deps
 	scripts/bench
 
 format:
-	find src apps tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src apps tests bench fuzz examples -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-test build-fuzz build-bench

@@ -45,13 +45,13 @@ struct Definicion {
                "Fuente1=F1; Arial; Normal; TrueType\nFuente2=F2; Arial; Bold; TrueType\n"
                "Fuente3=F3; Times New Roman; Italic; TrueType\nFuente4=F4; Courier New; BoldItalic; TrueType\n\n";
         out << "[Encabezado]\nOrdenC=Texto; Alin; Ancho; Formato; PosX; PosY; Fuente; Tamaño\n";
-        static const char* const kMarcas[] = {"@EMPRESA", "NIT @NIT", "@DIRECCION - @CIUDAD", "Tel. @TELEFONO1",
-                                              "Corte @FECHAPRG"};
+        static const char* const kMarcas[]
+            = {"@EMPRESA", "NIT @NIT", "@DIRECCION - @CIUDAD", "Tel. @TELEFONO1", "Corte @FECHAPRG"};
         for (int i = 1; i <= kFilasEncabezado; ++i) {
-            const QString texto = i <= 5 ? QString::fromLatin1(kMarcas[i - 1])
-                                         : QStringLiteral("Línea de encabezado número %1").arg(i);
-            out << "Fila" << i << '=' << texto << ';' << i % 3 << ";190;;10;" << 5 + 4 * i << ";F" << 1 + i % 4
-                << ';' << 8 + i % 5 << '\n';
+            const QString texto
+                = i <= 5 ? QString::fromLatin1(kMarcas[i - 1]) : QStringLiteral("Línea de encabezado número %1").arg(i);
+            out << "Fila" << i << '=' << texto << ';' << i % 3 << ";190;;10;" << 5 + 4 * i << ";F" << 1 + i % 4 << ';'
+                << 8 + i % 5 << '\n';
         }
         out << "\n[Pie]\n";
         for (int i = 1; i <= kFilasPie; ++i)

@@ -76,8 +76,8 @@ void BM_MemoriaPorFila(benchmark::State& state)
             p.AddDato(textos[static_cast<size_t>(i)], 1000, 1500 + (i % 50) * 280, QStringLiteral("F1"), 9);
         }
         const size_t despues = EnUso();
-        state.counters["bytes_por_fila"] =
-            (static_cast<double>(despues) - static_cast<double>(antes) - static_cast<double>(bytesTexto)) / filas;
+        state.counters["bytes_por_fila"]
+            = (static_cast<double>(despues) - static_cast<double>(antes) - static_cast<double>(bytesTexto)) / filas;
         state.counters["bytes_texto_por_fila"] = static_cast<double>(bytesTexto) / filas;
     }
 }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;
-    const QString def = qor::DecodificarTexto(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QString def
+        = qor::DecodificarTexto(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
     qor::Fuentes tabla;
     QString clave = QStringLiteral("otra");

@@ -24,13 +24,14 @@ const QString kClave = QStringLiteral("Fila1");
 // list, and its fax is null, which leaves "@FAX" in place.
 std::shared_ptr<qor::Recordset> TablaEmpresas()
 {
-    static const char* const kCampos[] = {"Nit", "Empresa", "Establecimiento", "RepLegal", "Regimen", "Direccion",
-                                          "Ciudad", "Pais", "Tel1", "Tel2", "Fax", "Email"};
+    static const char* const kCampos[]
+        = {"Nit", "Empresa", "Establecimiento", "RepLegal", "Regimen", "Direccion", "Ciudad", "Pais", "Tel1", "Tel2",
+           "Fax", "Email"};
     static const char* const kFilas[2][12] = {
         {"900.123.456-7", "Comercial @CIUDAD Ltda.", "Sede | Norte", "Ana Pérez", "Común", "Calle 10 # 20-30",
          "Medellín @PAIS", "Colombia", "604 444 1234", "", nullptr, "ventas@ejemplo.co"},
-        {"800.000.001-1", "Segunda S.A.", "Principal", "Luis Gómez", "Simplificado", "Carrera 7", "Bogotá",
-         "Colombia", "601 123 4567", "601 765 4321", "601 000 0000", "info@segunda.co"},
+        {"800.000.001-1", "Segunda S.A.", "Principal", "Luis Gómez", "Simplificado", "Carrera 7", "Bogotá", "Colombia",
+         "601 123 4567", "601 765 4321", "601 000 0000", "info@segunda.co"},
     };
     auto rs = std::make_shared<qor::Recordset>();
     for (const char* c : kCampos)
@@ -48,8 +49,7 @@ std::shared_ptr<qor::Recordset> TablaEmpresas()
 
 // A key that Add accepted must find its item; the same key again is the
 // duplicate-key error and adds nothing.
-template <class Lista, class Agregar>
-void Probar(Lista& lista, Agregar agregar)
+template <class Lista, class Agregar> void Probar(Lista& lista, Agregar agregar)
 {
     decltype(agregar(lista, kClave)) item;
     try {

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "replay: cannot read %s\n", p.c_str());
             return 2;
         }
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<char> bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         // libFuzzer never hands over a null pointer, not even for the empty input.
         const uint8_t vacio = 0;
         const auto* datos = bytes.empty() ? &vacio : reinterpret_cast<const uint8_t*>(bytes.data());

@@ -8,8 +8,7 @@ namespace qor::prueba {
 // Fonts, painters, printers and widgets need a Qt application object: one
 // for the whole test program. Register it with
 //   const auto* gQt = ::testing::AddGlobalTestEnvironment(new qor::prueba::AplicacionDe<QGuiApplication>);
-template <class App>
-class AplicacionDe : public ::testing::Environment {
+template <class App> class AplicacionDe : public ::testing::Environment {
 public:
     void SetUp() override
     {

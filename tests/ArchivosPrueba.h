@@ -33,7 +33,11 @@ private:
 // Sets the default locale for one test and puts the previous one back.
 class ConLocale {
 public:
-    explicit ConLocale(const QLocale& l) : anterior_(QLocale()) { QLocale::setDefault(l); }
+    explicit ConLocale(const QLocale& l)
+        : anterior_(QLocale())
+    {
+        QLocale::setDefault(l);
+    }
     ~ConLocale() { QLocale::setDefault(anterior_); }
 
 private:

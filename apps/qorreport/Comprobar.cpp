@@ -33,22 +33,32 @@ QTextStream& Errores()
 bool EsVacio(const QJsonValue& v)
 {
     switch (v.type()) {
-    case QJsonValue::String: return v.toString().isEmpty();
-    case QJsonValue::Double: return v.toDouble() == 0.0;
-    case QJsonValue::Bool: return !v.toBool();
-    case QJsonValue::Array: return v.toArray().isEmpty();
-    case QJsonValue::Null: return true;
-    default: return false;
+    case QJsonValue::String:
+        return v.toString().isEmpty();
+    case QJsonValue::Double:
+        return v.toDouble() == 0.0;
+    case QJsonValue::Bool:
+        return !v.toBool();
+    case QJsonValue::Array:
+        return v.toArray().isEmpty();
+    case QJsonValue::Null:
+        return true;
+    default:
+        return false;
     }
 }
 
 QString Escalar(const QJsonValue& v)
 {
     switch (v.type()) {
-    case QJsonValue::String: return u'"' + v.toString() + u'"';
-    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("sí") : QStringLiteral("no");
-    case QJsonValue::Double: return QString::number(v.toDouble(), 'g', 9);
-    default: return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    case QJsonValue::String:
+        return u'"' + v.toString() + u'"';
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("sí") : QStringLiteral("no");
+    case QJsonValue::Double:
+        return QString::number(v.toDouble(), 'g', 9);
+    default:
+        return QString::fromUtf8(QJsonDocument(QJsonArray {v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     }
 }
 
@@ -58,7 +68,8 @@ void Lista(const QString& titulo, const QJsonArray& items, const QString& sangri
     Salida() << sangria << titulo << " (" << items.size() << "):\n";
     for (const QJsonValue& it : items) {
         const QJsonObject o = it.toObject();
-        QString linea = sangria + QStringLiteral("  ") + (o.contains(u"Key") ? o.value(u"Key").toString() : o.value(u"ID").toString()) + u':';
+        QString linea = sangria + QStringLiteral("  ")
+            + (o.contains(u"Key") ? o.value(u"Key").toString() : o.value(u"ID").toString()) + u':';
         QStringList listas;
         for (auto m = o.begin(); m != o.end(); ++m) {
             if (m.key() == u"Key" || m.value().isArray())
@@ -76,9 +87,10 @@ void Lista(const QString& titulo, const QJsonArray& items, const QString& sangri
 void Legible(const QJsonObject& o, const QString& archivo)
 {
     Salida() << "Informe " << archivo << '\n';
-    const QStringList listas{QStringLiteral("Fuentes"), QStringLiteral("EncabezadoPag"), QStringLiteral("PiePag"),
-                             QStringLiteral("EncabezadoRpt"), QStringLiteral("PieRpt"), QStringLiteral("SubTotal"),
-                             QStringLiteral("Secciones")};
+    const QStringList listas {QStringLiteral("Fuentes"),  QStringLiteral("EncabezadoPag"),
+                              QStringLiteral("PiePag"),   QStringLiteral("EncabezadoRpt"),
+                              QStringLiteral("PieRpt"),   QStringLiteral("SubTotal"),
+                              QStringLiteral("Secciones")};
     for (auto m = o.begin(); m != o.end(); ++m) {
         if (listas.contains(m.key()))
             continue;
@@ -110,16 +122,21 @@ int Fallo(const Error& e, const QString& archivo)
 int Comprobar(const QStringList& argumentos)
 {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Carga un archivo de definición de informe y muestra el informe cargado."));
+    p.setApplicationDescription(
+        QStringLiteral("Carga un archivo de definición de informe y muestra el informe cargado."));
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("archivo"), QStringLiteral("Archivo de definición (.ini)"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Muestra el informe como JSON."));
-    const QCommandLineOption cargador(QStringLiteral("loader"),
-                                      QStringLiteral("Cargador: cargarrpt (por defecto, por clave) o cargar (por secciones)."),
-                                      QStringLiteral("cargador"), QStringLiteral("cargarrpt"));
-    const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Fecha de sesión (AAAA-MM-DD)."), QStringLiteral("fecha"));
-    const QCommandLineOption empresas(QStringLiteral("companies"), QStringLiteral("Tabla de empresas (CSV)."), QStringLiteral("csv"));
-    const QCommandLineOption empresa(QStringLiteral("company"), QStringLiteral("Fila de la empresa, desde 0."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption cargador(
+        QStringLiteral("loader"),
+        QStringLiteral("Cargador: cargarrpt (por defecto, por clave) o cargar (por secciones)."),
+        QStringLiteral("cargador"), QStringLiteral("cargarrpt"));
+    const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Fecha de sesión (AAAA-MM-DD)."),
+                                   QStringLiteral("fecha"));
+    const QCommandLineOption empresas(QStringLiteral("companies"), QStringLiteral("Tabla de empresas (CSV)."),
+                                      QStringLiteral("csv"));
+    const QCommandLineOption empresa(QStringLiteral("company"), QStringLiteral("Fila de la empresa, desde 0."),
+                                     QStringLiteral("n"), QStringLiteral("0"));
     p.addOptions({json, cargador, fecha, empresas, empresa});
     p.process(argumentos);
 

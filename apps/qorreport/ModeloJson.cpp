@@ -41,27 +41,18 @@ QJsonObject Cmp(const cCmp& c, const QString& clave)
 QJsonObject Campo(const cCampo& c, const QString& clave)
 {
     return {
-        {QStringLiteral("Key"), clave},
-        {QStringLiteral("Nombre"), c.Nombre},
-        {QStringLiteral("IndexC"), c.IndexC},
-        {QStringLiteral("Titulo"), c.Titulo},
-        {QStringLiteral("Alin"), c.Alin},
-        {QStringLiteral("Ancho"), Corto(c.Ancho)},
-        {QStringLiteral("Alto"), Corto(c.Alto)},
-        {QStringLiteral("Formato"), c.Formato},
-        {QStringLiteral("SubTot"), c.SubTot},
-        {QStringLiteral("VrSubTot"), c.VrSubTot},
-        {QStringLiteral("PosX"), Corto(c.PosX)},
-        {QStringLiteral("Posy"), Corto(c.Posy)},
-        {QStringLiteral("Font"), c.Font},
-        {QStringLiteral("Size"), c.Size},
-        {QStringLiteral("Formula"), c.Formula},
-        {QStringLiteral("Valor"), c.Valor},
+        {QStringLiteral("Key"), clave},          {QStringLiteral("Nombre"), c.Nombre},
+        {QStringLiteral("IndexC"), c.IndexC},    {QStringLiteral("Titulo"), c.Titulo},
+        {QStringLiteral("Alin"), c.Alin},        {QStringLiteral("Ancho"), Corto(c.Ancho)},
+        {QStringLiteral("Alto"), Corto(c.Alto)}, {QStringLiteral("Formato"), c.Formato},
+        {QStringLiteral("SubTot"), c.SubTot},    {QStringLiteral("VrSubTot"), c.VrSubTot},
+        {QStringLiteral("PosX"), Corto(c.PosX)}, {QStringLiteral("Posy"), Corto(c.Posy)},
+        {QStringLiteral("Font"), c.Font},        {QStringLiteral("Size"), c.Size},
+        {QStringLiteral("Formula"), c.Formula},  {QStringLiteral("Valor"), c.Valor},
     };
 }
 
-template <class Lista, class F>
-QJsonArray Lista_(const Lista& lista, F item)
+template <class Lista, class F> QJsonArray Lista_(const Lista& lista, F item)
 {
     QJsonArray a;
     for (int i = 1; i <= lista.Count(); ++i) {
@@ -72,8 +63,14 @@ QJsonArray Lista_(const Lista& lista, F item)
     return a;
 }
 
-QJsonArray Cmps(const ListaCmp& l) { return Lista_(l, Cmp); }
-QJsonArray Campos_(const ListaCampos& l) { return Lista_(l, Campo); }
+QJsonArray Cmps(const ListaCmp& l)
+{
+    return Lista_(l, Cmp);
+}
+QJsonArray Campos_(const ListaCampos& l)
+{
+    return Lista_(l, Campo);
+}
 
 QJsonObject Seccion(cSeccion& s, const QString& clave)
 {
@@ -127,7 +124,7 @@ QJsonObject Seccion(cSeccion& s, const QString& clave)
 
 QJsonObject ReporteAJson(cReporte& r)
 {
-    QJsonObject o{
+    QJsonObject o {
         {QStringLiteral("Version"), r.Version},
         {QStringLiteral("ImprimirCopyRight"), r.ImprimirCopyRight},
         {QStringLiteral("EstiloEncabezado"), r.EstiloEncabezado},
@@ -159,17 +156,18 @@ QJsonObject ReporteAJson(cReporte& r)
         {QStringLiteral("Font"), r.Font},
     };
     if (const auto od = r.OrigenDatos()) {
-        o.insert(QStringLiteral("OrigenDatos"), QJsonObject{
-                                                    {QStringLiteral("QUERY"), od->QUERY},
-                                                    {QStringLiteral("TipoOrigen"), od->TipoOrigen},
-                                                    {QStringLiteral("CampoQuery"), od->CampoQuery},
-                                                    {QStringLiteral("CampoCurrent"), od->CampoCurrent},
-                                                    {QStringLiteral("IdxCampoCurrent"), od->IdxCampoCurrent},
-                                                    {QStringLiteral("CampoLlave"), od->CampoLlave},
-                                                    {QStringLiteral("IdxLlave"), od->IdxLlave},
-                                                    {QStringLiteral("Parametros"), od->Parametros},
-                                                    {QStringLiteral("Ordenar"), od->Ordenar},
-                                                });
+        o.insert(QStringLiteral("OrigenDatos"),
+                 QJsonObject {
+                     {QStringLiteral("QUERY"), od->QUERY},
+                     {QStringLiteral("TipoOrigen"), od->TipoOrigen},
+                     {QStringLiteral("CampoQuery"), od->CampoQuery},
+                     {QStringLiteral("CampoCurrent"), od->CampoCurrent},
+                     {QStringLiteral("IdxCampoCurrent"), od->IdxCampoCurrent},
+                     {QStringLiteral("CampoLlave"), od->CampoLlave},
+                     {QStringLiteral("IdxLlave"), od->IdxLlave},
+                     {QStringLiteral("Parametros"), od->Parametros},
+                     {QStringLiteral("Ordenar"), od->Ordenar},
+                 });
     } else {
         o.insert(QStringLiteral("OrigenDatos"), QJsonValue::Null);
     }
@@ -177,7 +175,7 @@ QJsonObject ReporteAJson(cReporte& r)
     for (const auto& f : *r.Fuentes()) {
         if (!f)
             continue;
-        fuentes.append(QJsonObject{
+        fuentes.append(QJsonObject {
             {QStringLiteral("ID"), f->ID},
             {QStringLiteral("Nombre"), f->Nombre},
             {QStringLiteral("FontBold"), f->FontBold},

@@ -90,15 +90,20 @@ std::shared_ptr<Recordset> LeerTablaCsv(const QString& ruta)
     for (const QString& n : nombres) {
         const QString nombre = n.trimmed();
         if (nombre.isEmpty() || rs->FieldIndex(nombre) >= 0)
-            throw Error(ErrTipos, QStringLiteral("Encabezado no válido en %1: campo vacío o repetido \"%2\"").arg(ruta, nombre));
+            throw Error(ErrTipos,
+                        QStringLiteral("Encabezado no válido en %1: campo vacío o repetido \"%2\"").arg(ruta, nombre));
         rs->AppendField(nombre, TipoCampo::Texto, 0);
     }
     rs->Open();
     for (qsizetype i = 1; i < filas.size(); ++i) {
         const QStringList& valores = filas[i];
         if (valores.size() > nombres.size())
-            throw Error(ErrSubindice, QStringLiteral("La fila %1 de %2 tiene %3 valores y el encabezado %4 campos")
-                                          .arg(i + 1).arg(ruta).arg(valores.size()).arg(nombres.size()));
+            throw Error(ErrSubindice,
+                        QStringLiteral("La fila %1 de %2 tiene %3 valores y el encabezado %4 campos")
+                            .arg(i + 1)
+                            .arg(ruta)
+                            .arg(valores.size())
+                            .arg(nombres.size()));
         rs->AddNew();
         for (qsizetype j = 0; j < valores.size(); ++j)
             rs->setValue(static_cast<int>(j), valores[j]);

@@ -7,9 +7,9 @@
 //
 //   ejemplo_ventas REPORT_FOLDER LOGO.png OUTPUT_FOLDER
 #include "control/QorPrinterCOM.h"
-#include "definitions/cReporte.h"
 #include "definitions/ItemsCampo.h"
 #include "definitions/Secciones.h"
+#include "definitions/cReporte.h"
 #include "document/Reproduccion.h"
 #include "document/cDocumento.h"
 #include "render/LienzoImagen.h"
@@ -22,8 +22,8 @@
 #include <QDir>
 #include <QLocale>
 #include <algorithm>
-#include <utility>
 #include <cstdio>
+#include <utility>
 
 using namespace qor;
 
@@ -32,12 +32,21 @@ namespace {
 // The company table a host keeps in its own database; one company here.
 std::shared_ptr<Recordset> Empresas()
 {
-    const QStringList campos{"Nit", "Empresa", "Establecimiento", "RepLegal", "Regimen", "Direccion",
-                             "Ciudad", "Pais", "Tel1", "Tel2", "Fax", "Email"};
-    const QStringList valores{"900.123.456-7", "Distribuciones Andinas S.A.S.", "Sede Principal",
-                              "María Fernanda Rojas", "Responsable de IVA", "Calle 45 # 12-30", "Bogotá",
-                              "Colombia", "601 345 6789", "601 345 6790", "601 345 6791",
-                              "contacto@andinas.example"};
+    const QStringList campos {
+        "Nit", "Empresa", "Establecimiento", "RepLegal", "Regimen", "Direccion", "Ciudad", "Pais", "Tel1", "Tel2",
+        "Fax", "Email"};
+    const QStringList valores {"900.123.456-7",
+                               "Distribuciones Andinas S.A.S.",
+                               "Sede Principal",
+                               "María Fernanda Rojas",
+                               "Responsable de IVA",
+                               "Calle 45 # 12-30",
+                               "Bogotá",
+                               "Colombia",
+                               "601 345 6789",
+                               "601 345 6790",
+                               "601 345 6791",
+                               "contacto@andinas.example"};
     auto rs = std::make_shared<Recordset>();
     for (const auto& c : campos)
         rs->AppendField(c, TipoCampo::Texto, 100);
@@ -53,8 +62,8 @@ std::shared_ptr<Recordset> Empresas()
 std::shared_ptr<Recordset> Facturas(int cuantas)
 {
     static const char* const vendedores[] = {"Ana Gómez", "Bruno Díaz", "Carla Ríos", "Diego Peña"};
-    static const char* const clientes[] = {"Almacenes La 14", "Ferretería Central", "Papelería El Sol",
-                                           "Supermercado Olímpica", "Droguería Alemana", "Tienda Don Pepe"};
+    static const char* const clientes[] = {"Almacenes La 14",       "Ferretería Central", "Papelería El Sol",
+                                           "Supermercado Olímpica", "Droguería Alemana",  "Tienda Don Pepe"};
     auto rs = std::make_shared<Recordset>();
     rs->AppendField(QStringLiteral("vendedor"), TipoCampo::Texto, 40);
     rs->AppendField(QStringLiteral("numero"), TipoCampo::Entero32);
@@ -93,7 +102,9 @@ QString Formatear(const QVariant& v, const cCampo& campo)
 // One report run on the document of `rpt`, for the given output target.
 class Corrida {
 public:
-    Corrida(cReporte& rpt, std::shared_ptr<Recordset> datos) : rpt_(rpt), datos_(std::move(datos))
+    Corrida(cReporte& rpt, std::shared_ptr<Recordset> datos)
+        : rpt_(rpt)
+        , datos_(std::move(datos))
     {
         seccion_ = rpt_.Secciones()->Item(1);
     }
@@ -252,8 +263,8 @@ int Ejecutar(const QString& carpetaRpt, const QString& archivoLogo, const QStrin
         auto rpt = control.NuevoRpt(QStringLiteral("ventas_vendedor"));
         if (!rpt)
             Lanzar(ErrArchivo, QStringLiteral("No se pudo cargar ventas_vendedor"));
-        auto pdf = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo,
-                                                     QDir(salida).filePath(archivo));
+        auto pdf
+            = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, QDir(salida).filePath(archivo));
         Corrida corrida(*rpt, datos);
         corrida.setLogo(logo);
         corrida.Dibujar(pdf, destino);

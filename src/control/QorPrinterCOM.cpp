@@ -234,7 +234,7 @@ void QorPrinterCOM::setRutaProg(const QString& v)
 
 QSize QorPrinterCOM::TamanoFijo() const
 {
-    return { Pixeles(AnchoTwips, logicalDpiX()), Pixeles(AltoTwips, logicalDpiY()) };
+    return {Pixeles(AnchoTwips, logicalDpiX()), Pixeles(AltoTwips, logicalDpiY())};
 }
 
 void QorPrinterCOM::AjustarTamano()
@@ -270,7 +270,7 @@ void QorPrinterCOM::paintEvent(QPaintEvent*)
     p.setBrush(Qt::white);
     p.drawRect(QRectF(14, 30, 22, 12));
     p.setPen(QPen(QColor(40, 90, 170), 1.5));
-    for (const qreal y : { 34.0, 37.0, 40.0 })
+    for (const qreal y : {34.0, 37.0, 40.0})
         p.drawLine(QPointF(17, y), QPointF(y == 40.0 ? 27 : 33, y));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 170, 80));

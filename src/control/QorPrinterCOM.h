@@ -43,7 +43,7 @@ public:
     void NuevoRegistro();
     // Accepted and without effect.
     void AddCmp(const QString& DATO, float X, float Y, float Ancho, const QString& Font, float Size, uint8_t Alineacion,
-        int16_t MaxLineas = 0);
+                int16_t MaxLineas = 0);
     // A new, empty registry: every loaded definition is dropped.
     void Reset();
 

@@ -40,7 +40,11 @@ protected:
     // subtotal lists preset them, and a value in the line overrides even
     // when empty.
     enum class Variante { Campos, Subtotales };
-    ListaCampos(Variante v) : ListaItems(QStringLiteral("F1"), 10), variante_(v) {}
+    ListaCampos(Variante v)
+        : ListaItems(QStringLiteral("F1"), 10)
+        , variante_(v)
+    {
+    }
 
 private:
     Variante variante_;
@@ -48,7 +52,10 @@ private:
 
 class Campos : public ListaCampos {
 public:
-    Campos() : ListaCampos(Variante::Campos) {}
+    Campos()
+        : ListaCampos(Variante::Campos)
+    {
+    }
     // The version argument is accepted and not used.
     std::shared_ptr<cCampo> Add(const QString& StrDef, const QString& sKey, const QString& OrdenVar,
                                 const QString& VersionRpt)
@@ -64,12 +71,18 @@ public:
 
 class SubTotales : public ListaCampos {
 public:
-    SubTotales() : ListaCampos(Variante::Subtotales) {}
+    SubTotales()
+        : ListaCampos(Variante::Subtotales)
+    {
+    }
 };
 
 class SubTotal : public ListaCampos {
 public:
-    SubTotal() : ListaCampos(Variante::Subtotales) {}
+    SubTotal()
+        : ListaCampos(Variante::Subtotales)
+    {
+    }
 };
 
 } // namespace qor

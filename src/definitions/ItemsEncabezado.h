@@ -43,7 +43,9 @@ public:
 
 protected:
     ListaCmp(QString fontPred, float fontSizePred, int limite, QString tipoPreset)
-        : ListaItems(std::move(fontPred), fontSizePred), limite_(limite), tipoPreset_(std::move(tipoPreset))
+        : ListaItems(std::move(fontPred), fontSizePred)
+        , limite_(limite)
+        , tipoPreset_(std::move(tipoPreset))
     {
     }
 
@@ -59,7 +61,10 @@ public:
     float PosX = 0;
     float Posy = 0;
 
-    EncPie() : ListaCmp(QStringLiteral("F1"), 10, 12, QStringLiteral("TEXTO")) {}
+    EncPie()
+        : ListaCmp(QStringLiteral("F1"), 10, 12, QStringLiteral("TEXTO"))
+    {
+    }
 
     // Item lookup that gives nothing for a missing line unless debug mode is on.
     std::shared_ptr<qor::cCmp> LineaTexto(const QVariant& vntIndexKey) const;
@@ -67,12 +72,18 @@ public:
 
 class EncabezadoSec : public ListaCmp {
 public:
-    EncabezadoSec() : ListaCmp(QString(), 0, 8, QString()) {}
+    EncabezadoSec()
+        : ListaCmp(QString(), 0, 8, QString())
+    {
+    }
 };
 
 class PieSec : public ListaCmp {
 public:
-    PieSec() : ListaCmp(QString(), 0, 8, QString()) {}
+    PieSec()
+        : ListaCmp(QString(), 0, 8, QString())
+    {
+    }
 };
 
 } // namespace qor

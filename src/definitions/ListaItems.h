@@ -10,13 +10,16 @@ namespace qor {
 
 // What every line-item collection shares: the keyed list and the defaults
 // handed to new items.
-template <class T>
-class ListaItems {
+template <class T> class ListaItems {
 public:
     QString FontPred;
     float FontSizePred;
 
-    ListaItems(QString fontPred, float fontSizePred) : FontPred(std::move(fontPred)), FontSizePred(fontSizePred) {}
+    ListaItems(QString fontPred, float fontSizePred)
+        : FontPred(std::move(fontPred))
+        , FontSizePred(fontSizePred)
+    {
+    }
 
     std::shared_ptr<T> Item(const QVariant& vntIndexKey) const { return items_.Item(vntIndexKey); }
     int32_t Count() const { return items_.Count(); }

@@ -14,7 +14,11 @@ namespace qor {
 // with the file, section and key it came from.
 class OrigenClaves {
 public:
-    OrigenClaves(QString archivo, QString seccion) : archivo_(std::move(archivo)), seccion_(std::move(seccion)) {}
+    OrigenClaves(QString archivo, QString seccion)
+        : archivo_(std::move(archivo))
+        , seccion_(std::move(seccion))
+    {
+    }
     virtual ~OrigenClaves() = default;
 
     // The key's value as text, or the default when it is absent.
@@ -32,8 +36,7 @@ public:
     const QString& Seccion() const { return seccion_; }
 
     // Runs `leer`, marking any error with this section and `clave`.
-    template <class F>
-    auto EnClave(const QString& clave, F&& leer) const -> decltype(leer());
+    template <class F> auto EnClave(const QString& clave, F&& leer) const -> decltype(leer());
 
 private:
     QString archivo_;
@@ -61,8 +64,7 @@ private:
 
 #include "runtime/Error.h"
 
-template <class F>
-auto qor::OrigenClaves::EnClave(const QString& clave, F&& leer) const -> decltype(leer())
+template <class F> auto qor::OrigenClaves::EnClave(const QString& clave, F&& leer) const -> decltype(leer())
 {
     try {
         return leer();

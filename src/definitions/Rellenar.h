@@ -6,8 +6,7 @@ namespace qor {
 
 // The object slots that a host may empty and that give a new empty object
 // when read again.
-template <class T>
-std::shared_ptr<T> Rellenar(std::shared_ptr<T>& slot)
+template <class T> std::shared_ptr<T> Rellenar(std::shared_ptr<T>& slot)
 {
     if (!slot)
         slot = std::make_shared<T>();

@@ -9,9 +9,12 @@
 namespace qor {
 
 namespace {
-const QString kOrdenAntiguo = QStringLiteral("IndexC; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
-const QString kOrdenNuevo = QStringLiteral("NombreCampo; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
-const QString kOrdenSubtotalNuevo = QStringLiteral("OrigenST   ; Titulo; Alin; Ancho; Formato             ; PosX; PosY; Fuente; Tamaño; Formula");
+const QString kOrdenAntiguo
+    = QStringLiteral("IndexC; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
+const QString kOrdenNuevo
+    = QStringLiteral("NombreCampo; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
+const QString kOrdenSubtotalNuevo
+    = QStringLiteral("OrigenST   ; Titulo; Alin; Ancho; Formato             ; PosX; PosY; Fuente; Tamaño; Formula");
 
 // Versions compare as text, code by code: "10.0" is below "3.5".
 bool Antigua(const QString& version)
@@ -30,13 +33,25 @@ QString OrdenSubtotalesPorDefecto(const QString& version)
     return Antigua(version) ? kOrdenAntiguo : kOrdenSubtotalNuevo;
 }
 
-std::shared_ptr<qor::Campos> cSeccion::Campos() { return Rellenar(campos_); }
+std::shared_ptr<qor::Campos> cSeccion::Campos()
+{
+    return Rellenar(campos_);
+}
 
-std::shared_ptr<qor::SubTotales> cSeccion::SubTotales() { return Rellenar(subtotales_); }
+std::shared_ptr<qor::SubTotales> cSeccion::SubTotales()
+{
+    return Rellenar(subtotales_);
+}
 
-std::shared_ptr<qor::EncabezadoSec> cSeccion::EncabezadoSec() { return Rellenar(encabezado_); }
+std::shared_ptr<qor::EncabezadoSec> cSeccion::EncabezadoSec()
+{
+    return Rellenar(encabezado_);
+}
 
-std::shared_ptr<qor::PieSec> cSeccion::PieSec() { return Rellenar(pie_); }
+std::shared_ptr<qor::PieSec> cSeccion::PieSec()
+{
+    return Rellenar(pie_);
+}
 
 std::shared_ptr<cSeccion> Secciones::Add(const QString& NombreSeccion, const QString& VersionRpt)
 {
@@ -97,8 +112,8 @@ std::shared_ptr<cSeccion> Secciones::Construir(const OrigenClaves& o, const QStr
     s->Size = o.Entero16(QStringLiteral("Tamaño"), FontSizePred);
 
     const QString ordenC = o.Texto(QStringLiteral("OrdenC"), OrdenCamposPorDefecto(version)).toUpper();
-    const QString ordenS =
-        rutaArchivo ? o.Texto(QStringLiteral("OrdenS"), OrdenSubtotalesPorDefecto(version)).toUpper() : ordenC;
+    const QString ordenS
+        = rutaArchivo ? o.Texto(QStringLiteral("OrdenS"), OrdenSubtotalesPorDefecto(version)).toUpper() : ordenC;
 
     auto campos = s->Campos();
     auto subtotales = s->SubTotales();

@@ -15,8 +15,8 @@ namespace qor {
 namespace {
 
 const QString kOrdenEncabezado = QStringLiteral("Texto; Alin; Ancho; Formato; PosX; PosY; Fuente; Tamaño");
-const QString kOrdenSubTotal =
-    QStringLiteral("IndexC; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
+const QString kOrdenSubTotal
+    = QStringLiteral("IndexC; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
 const QString kFuentePorDefecto = QStringLiteral("F1; Arial; Normal; TrueType");
 
 using FabricaOrigen = std::function<std::unique_ptr<OrigenClaves>(const QString& seccion)>;
@@ -111,7 +111,8 @@ void Poblar(cReporte& r, const FabricaOrigen& abrir, bool texto, const QString& 
         }
     }
 
-    QString ordenC = abrir(QStringLiteral("Encabezado"))->Texto(QStringLiteral("OrdenC"), kOrdenEncabezado.toUpper()).toUpper();
+    QString ordenC
+        = abrir(QStringLiteral("Encabezado"))->Texto(QStringLiteral("OrdenC"), kOrdenEncabezado.toUpper()).toUpper();
     const auto lineas = [&](const QString& seccion, const QString& prefijo, EncPie& lista) {
         const auto o = abrir(seccion);
         LeerLista(*o, prefijo, lista, [&](const QString& v, const QString& k) { lista.Add(v, k, ordenC); });
@@ -127,7 +128,8 @@ void Poblar(cReporte& r, const FabricaOrigen& abrir, bool texto, const QString& 
         st->FontSizePred = r.FuenteSize;
         const auto o = abrir(QStringLiteral("SubTotalGeneral"));
         const QString ordenS = o->Texto(QStringLiteral("OrdenC"), kOrdenSubTotal.toUpper()).toUpper();
-        LeerLista(*o, QStringLiteral("SubTotal"), *st, [&](const QString& v, const QString& k) { st->Add(v, k, ordenS); });
+        LeerLista(*o, QStringLiteral("SubTotal"), *st,
+                  [&](const QString& v, const QString& k) { st->Add(v, k, ordenS); });
     }
 
     auto secciones = r.Secciones();
@@ -211,12 +213,14 @@ void cReportes::Cargar(const QString& StrRpt, qor::cReporte& ObjCfg)
     const auto& lector = hostlib::LectorSecciones::Instancia();
     Poblar(
         ObjCfg,
-        [&](const QString& s) { return std::make_unique<OrigenTexto>(StrRpt, s, lector.LeerSeccion(StrRpt, s, QString())); },
+        [&](const QString& s) {
+            return std::make_unique<OrigenTexto>(StrRpt, s, lector.LeerSeccion(StrRpt, s, QString()));
+        },
         true, StrRpt,
         [&](Secciones& secciones) {
             for (int i = 1; i <= ObjCfg.CantSecciones; ++i) {
-                const QString texto =
-                    lector.LeerSeccion(StrRpt, QStringLiteral("Seccion%1").arg(secciones.Count() + 1), QString());
+                const QString texto
+                    = lector.LeerSeccion(StrRpt, QStringLiteral("Seccion%1").arg(secciones.Count() + 1), QString());
                 if (texto.isEmpty() || !secciones.AddSeccion(texto))
                     break;
             }

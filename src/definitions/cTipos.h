@@ -27,6 +27,6 @@ enum Page_Size : int32_t {
 inline constexpr double kTwipsPorMm = 56.7;
 
 // Public class of the type library without members.
-class cTipos {};
+class cTipos { };
 
 } // namespace qor

@@ -25,20 +25,11 @@ struct Marcador {
 // In this order: a value may hold a placeholder further down and gets it
 // replaced in its turn; "@FECHAPRG" goes before "@FECHA", which it contains.
 const Marcador kMarcadores[] = {
-    {u"@NIT", u"Nit"},
-    {u"@EMPRESA", u"Empresa"},
-    {u"@ESTABLECIMIENTO", u"Establecimiento"},
-    {u"@REPLEGAL", u"RepLegal"},
-    {u"@REGIMEN", u"Regimen"},
-    {u"@DIRECCION", u"Direccion"},
-    {u"@CIUDAD", u"Ciudad"},
-    {u"@PAIS", u"Pais"},
-    {u"@FECHAPRG", nullptr},
-    {u"@FECHA", nullptr},
-    {u"@TELEFONO1", u"Tel1"},
-    {u"@TELEFONO2", u"Tel2"},
-    {u"@FAX", u"Fax"},
-    {u"@EMAIL", u"Email"},
+    {u"@NIT", u"Nit"},           {u"@EMPRESA", u"Empresa"}, {u"@ESTABLECIMIENTO", u"Establecimiento"},
+    {u"@REPLEGAL", u"RepLegal"}, {u"@REGIMEN", u"Regimen"}, {u"@DIRECCION", u"Direccion"},
+    {u"@CIUDAD", u"Ciudad"},     {u"@PAIS", u"Pais"},       {u"@FECHAPRG", nullptr},
+    {u"@FECHA", nullptr},        {u"@TELEFONO1", u"Tel1"},  {u"@TELEFONO2", u"Tel2"},
+    {u"@FAX", u"Fax"},           {u"@EMAIL", u"Email"},
 };
 
 } // namespace
@@ -71,8 +62,8 @@ QString ReemplazarVariables(const QString& texto)
         try {
             QString valor;
             if (!m.campo) {
-                const QDateTime fecha = marca == u"@FECHAPRG" ? Ajustes().FechaSesion
-                                                              : QDateTime(QDate::currentDate(), QTime(0, 0));
+                const QDateTime fecha
+                    = marca == u"@FECHAPRG" ? Ajustes().FechaSesion : QDateTime(QDate::currentDate(), QTime(0, 0));
                 valor = FormatearFecha(fecha, QStringLiteral("dd/mmm/yyyy"));
             } else {
                 const QVariant v = rs->Value(QString::fromUtf16(m.campo));

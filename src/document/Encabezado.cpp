@@ -93,7 +93,7 @@ void MarcoEncabezado(cDocumento& d, Lienzo& lienzo)
 {
     auto rs = d.RsEP;
     d.Marco(static_cast<float>(lienzo.Width() - d.MIzq - d.MDer), static_cast<float>(d.MSup - kDosMm), kEsquinaMarco,
-        d.MIzq, static_cast<float>(kDosMm), 1, 0, 0, 1, 0, &rs, true);
+            d.MIzq, static_cast<float>(kDosMm), 1, 0, 0, 1, 0, &rs, true);
 }
 
 // Header style 1 closes the block with two rules half a millimetre apart.
@@ -121,8 +121,8 @@ void Terminar(cDocumento& d, Lienzo& lienzo, float maximo)
 } // namespace
 
 void cDocumento::ImprimirTextoAjustado(float PosX, float PosY, const QString& Texto, qor::Lienzo& lienzo, int32_t Alin,
-    float Ancho, bool Multilinea, int32_t Corte, QString& Font, int16_t Size, std::shared_ptr<Recordset>* RsObj,
-    const QString& Variable, bool Configuracion)
+                                       float Ancho, bool Multilinea, int32_t Corte, QString& Font, int16_t Size,
+                                       std::shared_ptr<Recordset>* RsObj, const QString& Variable, bool Configuracion)
 {
     // An omitted RsObj is the body table: ImprimirTexto resolves it.
     if (Font.size() < 2)
@@ -189,15 +189,15 @@ void cDocumento::ImprimirTextoAjustado(float PosX, float PosY, const QString& Te
         lienzo.setCurrentX(x);
         setCurrentY(y);
         ImprimirTexto(QVariant(SinBlancos(linea)), x, y, Font,
-            Size > 0 ? static_cast<float>(Size) : static_cast<float>(lienzo.FontSize()), RsObj, Variable, Configuracion,
-            0);
+                      Size > 0 ? static_cast<float>(Size) : static_cast<float>(lienzo.FontSize()), RsObj, Variable,
+                      Configuracion, 0);
         if (Multilinea)
             y = static_cast<float>(y + lh);
     }
 }
 
-void cDocumento::LineasPersonalizadas(
-    const std::shared_ptr<EncPie>& lineas, bool encabezado, qor::Lienzo& lienzo, float& maximo)
+void cDocumento::LineasPersonalizadas(const std::shared_ptr<EncPie>& lineas, bool encabezado, qor::Lienzo& lienzo,
+                                      float& maximo)
 {
     if (!lineas)
         Lanzar(ErrObjeto);
@@ -237,8 +237,8 @@ void cDocumento::LineasPersonalizadas(
             // The logo's top replaces the running maximum: the lines beside it decide
             // how far down the block reaches.
             maximo = ly;
-            ImprimirImagen(
-                segundo ? QStringLiteral("Logo02") : QStringLiteral("Logo"), lx, ly, alto, ancho, 0, 1, 0, &rs, true);
+            ImprimirImagen(segundo ? QStringLiteral("Logo02") : QStringLiteral("Logo"), lx, ly, alto, ancho, 0, 1, 0,
+                           &rs, true);
         } else if (clave == u"@LINEA") {
             ImprimirLinea(MIzq, Y, MIzq + W, Y, 1, 0, 0, 1, 0, &rs, true);
         } else if (encabezado && clave == u"@MARCO") {
@@ -246,8 +246,8 @@ void cDocumento::LineasPersonalizadas(
         } else {
             const QString texto = ReemplazarCampos(item->Texto, RsRpt().get());
             QString fuente = item->Font;
-            ImprimirTextoAjustado(
-                X, Y, texto, lienzo, item->Alin, W, true, PorLetra, fuente, item->Size, &rs, QString(), true);
+            ImprimirTextoAjustado(X, Y, texto, lienzo, item->Alin, W, true, PorLetra, fuente, item->Size, &rs,
+                                  QString(), true);
             if (NewPosY > maximo)
                 maximo = NewPosY;
             NewPosY = maximo;
@@ -273,14 +273,16 @@ void cDocumento::ConfigurarEncabezado()
         QString f1 = QStringLiteral("F1");
         if (FechaImpresion)
             ImprimirTextoAjustado(x, static_cast<float>(kTresMm), fecha, lienzo, Izq,
-                static_cast<float>(anchoFecha + kUnMm), false, NoCortar, f1, 10, &rs, QString(), true);
+                                  static_cast<float>(anchoFecha + kUnMm), false, NoCortar, f1, 10, &rs, QString(),
+                                  true);
         if (Numeracion) {
             // The page count is unknown while printing directly.
             QString pag = QStringLiteral("Pag. {Pag} ");
             if (TipoOUT != DirectoImpresora)
                 pag += QStringLiteral(" de {Pags}");
             ImprimirTextoAjustado(x, static_cast<float>(MSup - kCincoMm), pag, lienzo, Der,
-                static_cast<float>(kAnchoNumeracion), false, NoCortar, f1, 10, &rs, QStringLiteral("NUMERACION"), true);
+                                  static_cast<float>(kAnchoNumeracion), false, NoCortar, f1, 10, &rs,
+                                  QStringLiteral("NUMERACION"), true);
         }
         if (Ajustes().LogoOk)
             logoAncho = logoAlto = static_cast<float>(MSup - kCuatroMm);
@@ -290,22 +292,25 @@ void cDocumento::ConfigurarEncabezado()
         } else {
             // Without a logo it is still recorded, 0 × 0.
             ImprimirImagen(QStringLiteral("Logo"), static_cast<float>(MIzq + kUnMm), static_cast<float>(kTresMm),
-                logoAlto, logoAncho, 0, 1, 0, &rs, true);
+                           logoAlto, logoAncho, 0, 1, 0, &rs, true);
             MarcoEncabezado(*this, lienzo);
             const float colX = static_cast<float>(logoAncho + MIzq + kDosMm);
             QString f4 = QStringLiteral("F4");
             ImprimirTextoAjustado(colX, static_cast<float>(kTresMm), ValorEmpresa(QStringLiteral("Establecimiento")),
-                lienzo, Izq, static_cast<float>(kAnchoEmpresa), false, NoCortar, f4, 15, &rs, QString(), true);
+                                  lienzo, Izq, static_cast<float>(kAnchoEmpresa), false, NoCortar, f4, 15, &rs,
+                                  QString(), true);
             double h = lienzo.TextHeight(QStringLiteral("A"));
             ImprimirTextoAjustado(colX, static_cast<float>(kDosMm + h), ValorEmpresa(QStringLiteral("Empresa")), lienzo,
-                Izq, static_cast<float>(kAnchoEmpresa), false, NoCortar, f4, 12, &rs, QString(), true);
+                                  Izq, static_cast<float>(kAnchoEmpresa), false, NoCortar, f4, 12, &rs, QString(),
+                                  true);
             h = lienzo.TextHeight(QStringLiteral("A"));
             ImprimirTextoAjustado(colX, static_cast<float>(kTresMm + 2 * h), ValorEmpresa(QStringLiteral("Nit")),
-                lienzo, Izq, static_cast<float>(kAnchoNit), false, NoCortar, f4, 12, &rs, QString(), true);
+                                  lienzo, Izq, static_cast<float>(kAnchoNit), false, NoCortar, f4, 12, &rs, QString(),
+                                  true);
             h = lienzo.TextHeight(QStringLiteral("A"));
             ImprimirTextoAjustado(colX, static_cast<float>(kTresMm + 2 * h), Titulo, lienzo, Cen,
-                static_cast<float>(lienzo.Width() - MIzq - MDer - logoAncho), false, NoCortar, f4, 16, &rs, QString(),
-                true);
+                                  static_cast<float>(lienzo.Width() - MIzq - MDer - logoAncho), false, NoCortar, f4, 16,
+                                  &rs, QString(), true);
         }
         NewPosY = static_cast<float>(NewPosY + kDosMm);
         ReglaDoble(*this, lienzo);
@@ -327,13 +332,14 @@ void cDocumento::ConfigurarPieRpt()
         const float colX = static_cast<float>(MIzq + kDosMm);
         QString f4 = QStringLiteral("F4");
         ImprimirTextoAjustado(colX, static_cast<float>(kTresMm), ValorEmpresa(QStringLiteral("Empresa")), lienzo, Izq,
-            static_cast<float>(kAnchoEmpresa), false, NoCortar, f4, 15, &rs, QString(), true);
+                              static_cast<float>(kAnchoEmpresa), false, NoCortar, f4, 15, &rs, QString(), true);
         double h = lienzo.TextHeight(QStringLiteral("A"));
         ImprimirTextoAjustado(colX, static_cast<float>(kTresMm + h), ValorEmpresa(QStringLiteral("Nit")), lienzo, Izq,
-            static_cast<float>(kAnchoNit), false, NoCortar, f4, 12, &rs, QString(), true);
+                              static_cast<float>(kAnchoNit), false, NoCortar, f4, 12, &rs, QString(), true);
         h = lienzo.TextHeight(QStringLiteral("A"));
         ImprimirTextoAjustado(colX, static_cast<float>(kTresMm + 2 * h), Titulo, lienzo, Cen,
-            static_cast<float>(lienzo.Width() - MIzq - MDer), false, NoCortar, f4, 16, &rs, QString(), true);
+                              static_cast<float>(lienzo.Width() - MIzq - MDer), false, NoCortar, f4, 16, &rs, QString(),
+                              true);
     }
 
     NewPosY = static_cast<float>(NewPosY + kDosMm);

@@ -5,7 +5,7 @@
 namespace qor {
 
 std::shared_ptr<Marcador> Marcadores::Add(const QString& Name, const QString& Descripcion, const QString& Parent,
-                                         int16_t Page, float PosX, float Posy)
+                                          int16_t Page, float PosX, float Posy)
 {
     return Protegido(std::shared_ptr<Marcador>(), [&] {
         auto m = std::make_shared<Marcador>();

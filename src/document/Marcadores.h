@@ -26,8 +26,8 @@ class Marcadores {
 public:
     // Nothing when the name is taken (the first stays); with debug mode on
     // the duplicate-key error reaches the caller instead.
-    std::shared_ptr<Marcador> Add(const QString& Name, const QString& Descripcion, const QString& Parent,
-                                  int16_t Page, float PosX, float Posy);
+    std::shared_ptr<Marcador> Add(const QString& Name, const QString& Descripcion, const QString& Parent, int16_t Page,
+                                  float PosX, float Posy);
     void RemoveAll() { marcadores_.Clear(); }
     int32_t Count() const { return marcadores_.Count(); }
     std::shared_ptr<Marcador> Item(const QVariant& vntIndexKey) const { return marcadores_.Item(vntIndexKey); }

@@ -14,17 +14,13 @@ struct Columna {
 
 // Font keys are kept whole: a table may hold any ID, "F10" included.
 constexpr Columna kEsquema[col::Cuenta] = {
-    {u"ID", TipoCampo::Texto, 10},        {u"Pagina", TipoCampo::Entero32, 0},
-    {u"Tipo", TipoCampo::Texto, 20},      {u"Dato", TipoCampo::Texto, 1000},
-    {u"DatoSF", TipoCampo::Texto, 1000},  {u"Alin", TipoCampo::Entero16, 0},
-    {u"Font", TipoCampo::Texto, 0},       {u"Ancho", TipoCampo::Doble, 0},
-    {u"Alto", TipoCampo::Doble, 0},       {u"Formato", TipoCampo::Texto, 40},
-    {u"Size", TipoCampo::Decimal, 0},     {u"X1", TipoCampo::Doble, 0},
-    {u"Y1", TipoCampo::Doble, 0},         {u"X2", TipoCampo::Doble, 0},
-    {u"Y2", TipoCampo::Doble, 0},         {u"DrawStyle", TipoCampo::Entero32, 0},
-    {u"DrawWidth", TipoCampo::Entero32, 0}, {u"Color", TipoCampo::Entero32, 0},
-    {u"Radio", TipoCampo::Doble, 0},      {u"Variable", TipoCampo::Texto, 40},
-    {u"Angulo", TipoCampo::Entero32, 0},
+    {u"ID", TipoCampo::Texto, 10},          {u"Pagina", TipoCampo::Entero32, 0},    {u"Tipo", TipoCampo::Texto, 20},
+    {u"Dato", TipoCampo::Texto, 1000},      {u"DatoSF", TipoCampo::Texto, 1000},    {u"Alin", TipoCampo::Entero16, 0},
+    {u"Font", TipoCampo::Texto, 0},         {u"Ancho", TipoCampo::Doble, 0},        {u"Alto", TipoCampo::Doble, 0},
+    {u"Formato", TipoCampo::Texto, 40},     {u"Size", TipoCampo::Decimal, 0},       {u"X1", TipoCampo::Doble, 0},
+    {u"Y1", TipoCampo::Doble, 0},           {u"X2", TipoCampo::Doble, 0},           {u"Y2", TipoCampo::Doble, 0},
+    {u"DrawStyle", TipoCampo::Entero32, 0}, {u"DrawWidth", TipoCampo::Entero32, 0}, {u"Color", TipoCampo::Entero32, 0},
+    {u"Radio", TipoCampo::Doble, 0},        {u"Variable", TipoCampo::Texto, 40},    {u"Angulo", TipoCampo::Entero32, 0},
 };
 
 } // namespace

@@ -14,8 +14,27 @@ namespace qor {
 // Columns of the object tables, in order (0-based positions).
 namespace col {
 enum : int {
-    ID, Pagina, Tipo, Dato, DatoSF, Alin, Font, Ancho, Alto, Formato, Size,
-    X1, Y1, X2, Y2, DrawStyle, DrawWidth, Color, Radio, Variable, Angulo,
+    ID,
+    Pagina,
+    Tipo,
+    Dato,
+    DatoSF,
+    Alin,
+    Font,
+    Ancho,
+    Alto,
+    Formato,
+    Size,
+    X1,
+    Y1,
+    X2,
+    Y2,
+    DrawStyle,
+    DrawWidth,
+    Color,
+    Radio,
+    Variable,
+    Angulo,
     Cuenta
 };
 } // namespace col
@@ -60,8 +79,8 @@ public:
     void AddImagen(float X1, float Y1, float Alto, float Ancho, const QString& sKey = {},
                    std::shared_ptr<Recordset>* RsObj = nullptr);
     // Start and end angles in radians, counter-clockwise from three o'clock.
-    void AddCirculo(float X1, float Y1, float Radio, float Ini, float Fin, uint8_t DrawWidth = 1,
-                    uint8_t DrawStyle = 0, int32_t Color = 0, uint8_t FillStyle = 1, uint8_t FillColor = 0,
+    void AddCirculo(float X1, float Y1, float Radio, float Ini, float Fin, uint8_t DrawWidth = 1, uint8_t DrawStyle = 0,
+                    int32_t Color = 0, uint8_t FillStyle = 1, uint8_t FillColor = 0,
                     std::shared_ptr<Recordset>* RsObj = nullptr);
 
 private:

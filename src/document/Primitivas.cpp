@@ -92,8 +92,8 @@ void cDocumento::ImprimirTexto(const QVariant& DATO, float PosX, float Posy, con
 }
 
 void cDocumento::ImprimirLinea(float X1, float Y1, float X2, float Y2, uint8_t DrawWidth, uint8_t DrawStyle,
-                               int32_t Color, uint8_t FillStyle, uint8_t FillColor,
-                               std::shared_ptr<Recordset>* RsObj, bool Configuracion)
+                               int32_t Color, uint8_t FillStyle, uint8_t FillColor, std::shared_ptr<Recordset>* RsObj,
+                               bool Configuracion)
 {
     Q_UNUSED(Color);
     Q_UNUSED(FillStyle);
@@ -118,8 +118,7 @@ void cDocumento::ImprimirLinea(float X1, float Y1, float X2, float Y2, uint8_t D
 }
 
 void cDocumento::ImprimirImagen(const QString& Key, float X1, float Y1, float Alto, float Ancho, int32_t Color,
-                                float Grosor, uint8_t DrawStyle, std::shared_ptr<Recordset>* RsObj,
-                                bool Configuracion)
+                                float Grosor, uint8_t DrawStyle, std::shared_ptr<Recordset>* RsObj, bool Configuracion)
 {
     Q_UNUSED(Color);
     Q_UNUSED(Grosor);
@@ -222,8 +221,8 @@ void cDocumento::WImage(float Top, float Left, float Height, float Width, const 
     Q_UNUSED(Rotation);
 }
 
-void cDocumento::AddOutline(const QString& Name, const QString& Text, const QString& Parent, int16_t& Page,
-                            float Posy, float PosX, int16_t PercentZoom)
+void cDocumento::AddOutline(const QString& Name, const QString& Text, const QString& Parent, int16_t& Page, float Posy,
+                            float PosX, int16_t PercentZoom)
 {
     Q_UNUSED(PercentZoom);
     if (Page == -1)

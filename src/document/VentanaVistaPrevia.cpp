@@ -10,12 +10,12 @@ namespace {
 // the page's size, and nothing is shown.
 class VentanaSinPantalla : public VentanaVistaPrevia {
 public:
-    void setImpresoraVP(std::shared_ptr<Lienzo>) override {}
-    void SizePreview(double, double) override {}
-    void PreviewPagina(const std::shared_ptr<cDocumento>&, int16_t, int16_t) override {}
-    void PrepararPrgresoCarga(int32_t) override {}
+    void setImpresoraVP(std::shared_ptr<Lienzo>) override { }
+    void SizePreview(double, double) override { }
+    void PreviewPagina(const std::shared_ptr<cDocumento>&, int16_t, int16_t) override { }
+    void PrepararPrgresoCarga(int32_t) override { }
     void StatusCarga(int32_t, bool& Cancelado, bool) override { Cancelado = false; }
-    void Show() override {}
+    void Show() override { }
     std::shared_ptr<Lienzo> PictureBox() override
     {
         if (!picture_)

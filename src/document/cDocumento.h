@@ -21,8 +21,8 @@ namespace qor {
 class cReporte;
 
 enum TipoDestino : uint8_t {
-    VistaPrevia = 0,       // record; the preview opens when page 2 starts
-    DirectoImpresora = 1,  // print at once, no preview
+    VistaPrevia = 0, // record; the preview opens when page 2 starts
+    DirectoImpresora = 1, // print at once, no preview
     ImpresoraForzarVP = 2, // record; the preview opens when loading is complete
 };
 
@@ -158,8 +158,8 @@ public:
 
     // --- bookmarks ------------------------------------------------------------------
     // Page -1 is the page being drawn; the caller's variable receives it.
-    void AddOutline(const QString& Name, const QString& Text, const QString& Parent, int16_t& Page,
-                    float Posy = 0, float PosX = 0, int16_t PercentZoom = 0);
+    void AddOutline(const QString& Name, const QString& Text, const QString& Parent, int16_t& Page, float Posy = 0,
+                    float PosX = 0, int16_t PercentZoom = 0);
     void AddOutline(const QString& Name, const QString& Text, const QString& Parent = QStringLiteral("0"));
 
 private:

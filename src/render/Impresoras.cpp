@@ -54,7 +54,7 @@ std::vector<InfoImpresora> Printers()
     const QString predeterminada = QPrinterInfo::defaultPrinterName();
     std::vector<InfoImpresora> lista;
     for (const QString& nombre : QPrinterInfo::availablePrinterNames())
-        lista.push_back({ nombre, !predeterminada.isEmpty() && nombre == predeterminada });
+        lista.push_back({nombre, !predeterminada.isEmpty() && nombre == predeterminada});
     return lista;
 }
 

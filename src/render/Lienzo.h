@@ -19,8 +19,8 @@ enum EstiloLinea : int32_t {
 
 // Units of ScaleMode.
 enum ModoEscala : int32_t {
-    vbUser = 0,   // set by Scale
-    vbTwips = 1,  // 1440 per inch, origin at the top-left corner
+    vbUser = 0, // set by Scale
+    vbTwips = 1, // 1440 per inch, origin at the top-left corner
     vbPoints = 2, // 20 twips
     vbPixels = 3, // device pixels
 };

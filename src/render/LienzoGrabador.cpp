@@ -21,7 +21,8 @@ QStringList Lineas(const QString& texto)
 } // namespace
 
 LienzoGrabador::LienzoGrabador(bool impresora, double twipsPorPixel)
-    : impresora_(impresora), twipsPorPixel_(twipsPorPixel)
+    : impresora_(impresora)
+    , twipsPorPixel_(twipsPorPixel)
 {
 }
 

@@ -84,7 +84,7 @@ void LienzoImpresora::CambiarPapel(double ancho, double alto)
     const bool apaisado = ancho > alto;
     const QSizeF puntos = apaisado ? QSizeF(alto / 20, ancho / 20) : QSizeF(ancho / 20, alto / 20);
     QPageLayout disposicion(QPageSize(puntos, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
-        apaisado ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+                            apaisado ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
     disposicion.setMode(QPageLayout::FullPageMode);
     // A queue that knows no such paper keeps its own.
     impresora_.setPageLayout(disposicion);
@@ -145,11 +145,11 @@ void LienzoImpresora::NoSePudoIniciar()
     BorrarTemporal();
     if (pdf_)
         Lanzar(ErrImpresora,
-            QStringLiteral("No se pudo crear el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
+               QStringLiteral("No se pudo crear el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
     Lanzar(ErrImpresora,
-        QStringLiteral("No se pudo iniciar la impresión en la impresora «%1»: no está instalada o no "
-                       "responde")
-            .arg(nombreCola_));
+           QStringLiteral("No se pudo iniciar la impresión en la impresora «%1»: no está instalada o no "
+                          "responde")
+               .arg(nombreCola_));
 }
 
 void LienzoImpresora::BorrarTemporal()
@@ -165,7 +165,7 @@ void LienzoImpresora::NewPage()
     Pintor(); // a page break before anything else still starts the job
     if (!impresora_.newPage())
         Lanzar(ErrImpresora,
-            QStringLiteral("La impresora «%1» no pudo empezar una página nueva").arg(pdf_ ? rutaPdf_ : nombreCola_));
+               QStringLiteral("La impresora «%1» no pudo empezar una página nueva").arg(pdf_ ? rutaPdf_ : nombreCola_));
     PosicionEnOrigen();
 }
 
@@ -185,7 +185,7 @@ void LienzoImpresora::EndDoc()
     if (!terminado || QFileInfo(temporal).size() == 0) {
         QFile::remove(temporal);
         Lanzar(ErrImpresora,
-            QStringLiteral("No se pudo escribir el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
+               QStringLiteral("No se pudo escribir el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
     }
     if (salida_ == SalidaPdf::Archivo) {
         std::error_code ec;
@@ -193,14 +193,14 @@ void LienzoImpresora::EndDoc()
         if (ec) {
             QFile::remove(temporal);
             Lanzar(ErrImpresora,
-                QStringLiteral("No se pudo guardar el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
+                   QStringLiteral("No se pudo guardar el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
         }
         archivoPdf_ = rutaPdf_;
         return;
     }
     // A folder gets a new file per job; rename() never replaces one that is there.
-    const QString base = QDir(rutaPdf_).filePath(
-        QStringLiteral("Documento ") + inicioTrabajo_.toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    const QString base = QDir(rutaPdf_).filePath(QStringLiteral("Documento ")
+                                                 + inicioTrabajo_.toString(QStringLiteral("yyyyMMdd-hhmmss")));
     for (int n = 1; n < 10000; ++n) {
         const QString nombre = n == 1 ? base + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(base).arg(n);
         if (QFile::rename(temporal, nombre)) {
@@ -212,7 +212,7 @@ void LienzoImpresora::EndDoc()
     }
     QFile::remove(temporal);
     Lanzar(ErrImpresora,
-        QStringLiteral("No se pudo guardar el archivo PDF en «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
+           QStringLiteral("No se pudo guardar el archivo PDF en «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
 }
 
 } // namespace qor

@@ -62,13 +62,13 @@ QList<qreal> Patron(int32_t estilo)
 {
     switch (estilo) {
     case vbDash:
-        return { 18, 6 };
+        return {18, 6};
     case vbDot:
-        return { 3, 3 };
+        return {3, 3};
     case vbDashDot:
-        return { 9, 6, 3, 6 };
+        return {9, 6, 3, 6};
     case vbDashDotDot:
-        return { 9, 3, 3, 3, 3, 3 };
+        return {9, 3, 3, 3, 3, 3};
     default:
         return {};
     }
@@ -201,7 +201,7 @@ const LienzoPintor::FuenteMedida& LienzoPintor::Fuente()
         // Unhinted outlines: advances scale linearly with the size.
         f.setHintingPreference(QFont::PreferNoHinting);
         f.setStyleStrategy(QFont::ForceOutline);
-        auto m = std::unique_ptr<FuenteMedida>(new FuenteMedida { f, QFontMetricsF(f), 0, 0 });
+        auto m = std::unique_ptr<FuenteMedida>(new FuenteMedida {f, QFontMetricsF(f), 0, 0});
         m->ascenso = m->metricas.ascent();
         m->linea = m->metricas.lineSpacing();
         it = fuentes_.emplace(fuente_, std::move(m)).first;
@@ -385,8 +385,8 @@ void LienzoPintor::PaintPicture(const QImage& imagen, double x, double y, double
     const QRectF destino = QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized();
     // Enlarged pixels stay sharp blocks, as a stretched blit leaves them;
     // a reduced picture (a zoomed-out preview) is smoothed instead of thinned.
-    p.setRenderHint(
-        QPainter::SmoothPixmapTransform, destino.width() < imagen.width() || destino.height() < imagen.height());
+    p.setRenderHint(QPainter::SmoothPixmapTransform,
+                    destino.width() < imagen.width() || destino.height() < imagen.height());
     // A negative extent mirrors the picture, as a stretched blit does.
     if (x1 < x0 || y1 < y0)
         p.drawImage(destino, imagen.mirrored(x1 < x0, y1 < y0));

@@ -5,7 +5,10 @@
 
 namespace qor {
 
-AjustesHost::AjustesHost() : FechaSesion(FechaCero()) {}
+AjustesHost::AjustesHost()
+    : FechaSesion(FechaCero())
+{
+}
 
 AjustesHost& Ajustes()
 {

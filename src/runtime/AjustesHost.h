@@ -13,11 +13,11 @@ class Recordset;
 // created on that thread.
 struct AjustesHost {
     bool ModoDepuracion = false;
-    QDateTime FechaSesion;           // the zero date until the host sets one
-    uint8_t IndexEmpresa = 0;        // 0-based company row
+    QDateTime FechaSesion; // the zero date until the host sets one
+    uint8_t IndexEmpresa = 0; // 0-based company row
     bool LogoOk = false;
     std::shared_ptr<Recordset> RsVariablesPrg; // company table, may be empty
-    QString FolderRpt;               // report folder; the control's setter keeps a trailing separator
+    QString FolderRpt; // report folder; the control's setter keeps a trailing separator
 
     AjustesHost();
 };

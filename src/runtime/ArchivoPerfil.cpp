@@ -28,7 +28,6 @@ QString DesdeCp1252(const QByteArray& bytes)
     return r;
 }
 
-
 // Blanks as the profile functions strip them.
 QString Recortar(QStringView s)
 {
@@ -79,7 +78,8 @@ QString DecodificarTexto(const QByteArray& bytes)
     return DesdeCp1252(datos);
 }
 
-ArchivoPerfil::ArchivoPerfil(const QString& texto) : existe_(true)
+ArchivoPerfil::ArchivoPerfil(const QString& texto)
+    : existe_(true)
 {
     Seccion* actual = nullptr;
     bool ignorada = false; // a repeated section: the first occurrence wins
@@ -98,7 +98,7 @@ ArchivoPerfil::ArchivoPerfil(const QString& texto) : existe_(true)
             const QString nombre = Plegar(Recortar(l.mid(1, cierre < 0 ? -1 : cierre - 1)));
             auto it = secciones_.find(nombre);
             ignorada = it != secciones_.end();
-            actual = ignorada ? nullptr : &*secciones_.insert(nombre, Seccion{});
+            actual = ignorada ? nullptr : &*secciones_.insert(nombre, Seccion {});
         } else if (actual && !ignorada) {
             if (!l.isEmpty() && !l.startsWith(u';')) {
                 // Blank and comment lines carry nothing: a section of them alone has an empty text.

@@ -64,7 +64,6 @@ public:
 
     // The parsed file, from the active cache when there is one.
     static std::shared_ptr<const ArchivoPerfil> Obtener(const QString& ruta);
-
 };
 
 // GetPrivateProfileString over a parsed file: the value, or the default when

@@ -15,8 +15,7 @@ namespace qor {
 // Ordered, 1-based collection with optional unique keys compared without
 // regard to letter case; a key lookup is a hash probe, not a walk.
 // Slots may hold an empty pointer: a host can store "nothing" under a key.
-template <class T>
-class Coleccion {
+template <class T> class Coleccion {
 public:
     using Ptr = std::shared_ptr<T>;
 
@@ -28,7 +27,6 @@ private:
     };
 
 public:
-
     // Appends under `clave` (no key when empty). A key already present is
     // the duplicate-key error and nothing is added.
     void Add(Ptr item, const QString& clave = {})
@@ -120,7 +118,10 @@ public:
     class const_iterator {
     public:
         using Base = typename std::vector<typename Coleccion::Elemento>::const_iterator;
-        explicit const_iterator(Base b) : b_(b) {}
+        explicit const_iterator(Base b)
+            : b_(b)
+        {
+        }
         const Ptr& operator*() const { return b_->item; }
         const_iterator& operator++()
         {
@@ -142,9 +143,18 @@ private:
     static bool EsPosicion(const QVariant& v)
     {
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-        case QMetaType::UChar: case QMetaType::Double: case QMetaType::Float: case QMetaType::Long:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Long:
         case QMetaType::ULong:
             return true;
         default:

@@ -25,10 +25,8 @@ struct PalabrasBool {
 // The runtime accepts the English words everywhere and the words of the
 // user's language besides.
 const PalabrasBool kPalabras[] = {
-    {QLocale::Spanish, u"Verdadero", u"Falso"},
-    {QLocale::Portuguese, u"Verdadeiro", u"Falso"},
-    {QLocale::French, u"Vrai", u"Faux"},
-    {QLocale::German, u"Wahr", u"Falsch"},
+    {QLocale::Spanish, u"Verdadero", u"Falso"}, {QLocale::Portuguese, u"Verdadeiro", u"Falso"},
+    {QLocale::French, u"Vrai", u"Faux"},        {QLocale::German, u"Wahr", u"Falsch"},
     {QLocale::Italian, u"Vero", u"Falso"},
 };
 
@@ -103,12 +101,11 @@ double ANumero(const QVariant& v)
     }
 }
 
-template <class T>
-T Entero(const QVariant& v)
+template <class T> T Entero(const QVariant& v)
 {
     const double r = RedondearPar(ANumero(v));
-    if (!(r >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          r <= static_cast<double>(std::numeric_limits<T>::max())))
+    if (!(r >= static_cast<double>(std::numeric_limits<T>::min())
+          && r <= static_cast<double>(std::numeric_limits<T>::max())))
         Lanzar(ErrDesbordamiento);
     return static_cast<T>(r);
 }
@@ -193,9 +190,16 @@ bool IsNumeric(const QVariant& v)
     case QMetaType::QString:
         return NumeroLocale(v.toString()).has_value();
     case QMetaType::Bool:
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::UChar: case QMetaType::SChar:
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return true;
     case QMetaType::UnknownType:
         return true; // an empty value counts as zero
@@ -204,9 +208,18 @@ bool IsNumeric(const QVariant& v)
     }
 }
 
-int16_t CInt(const QVariant& v) { return Entero<int16_t>(v); }
-int32_t CLng(const QVariant& v) { return Entero<int32_t>(v); }
-uint8_t CByte(const QVariant& v) { return Entero<uint8_t>(v); }
+int16_t CInt(const QVariant& v)
+{
+    return Entero<int16_t>(v);
+}
+int32_t CLng(const QVariant& v)
+{
+    return Entero<int32_t>(v);
+}
+uint8_t CByte(const QVariant& v)
+{
+    return Entero<uint8_t>(v);
+}
 
 float CSng(const QVariant& v)
 {
@@ -245,8 +258,14 @@ float ASingle(double v)
     return static_cast<float>(v);
 }
 
-int16_t AEntero16(double v) { return Entero<int16_t>(QVariant(v)); }
-uint8_t AByte(double v) { return Entero<uint8_t>(QVariant(v)); }
+int16_t AEntero16(double v)
+{
+    return Entero<int16_t>(QVariant(v));
+}
+uint8_t AByte(double v)
+{
+    return Entero<uint8_t>(QVariant(v));
+}
 
 double Val(const QString& texto)
 {
@@ -380,18 +399,28 @@ QString FormatearFecha(const QDateTime& fecha, const QString& patron)
             ++n;
         const auto dos = [](int x) { return QString::number(x).rightJustified(2, u'0'); };
         if (c == u'd') {
-            if (n == 1) r += QString::number(d.day());
-            else if (n == 2) r += dos(d.day());
-            else if (n == 3) r += sinPunto(loc.dayName(d.dayOfWeek(), QLocale::ShortFormat));
-            else r += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            if (n == 1)
+                r += QString::number(d.day());
+            else if (n == 2)
+                r += dos(d.day());
+            else if (n == 3)
+                r += sinPunto(loc.dayName(d.dayOfWeek(), QLocale::ShortFormat));
+            else
+                r += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
         } else if (c == u'm') {
-            if (n == 1) r += QString::number(d.month());
-            else if (n == 2) r += dos(d.month());
-            else if (n == 3) r += sinPunto(loc.monthName(d.month(), QLocale::ShortFormat));
-            else r += loc.monthName(d.month(), QLocale::LongFormat);
+            if (n == 1)
+                r += QString::number(d.month());
+            else if (n == 2)
+                r += dos(d.month());
+            else if (n == 3)
+                r += sinPunto(loc.monthName(d.month(), QLocale::ShortFormat));
+            else
+                r += loc.monthName(d.month(), QLocale::LongFormat);
         } else if (c == u'y') {
-            if (n <= 2) r += dos(d.year() % 100);
-            else r += QString::number(d.year()).rightJustified(4, u'0');
+            if (n <= 2)
+                r += dos(d.year() % 100);
+            else
+                r += QString::number(d.year()).rightJustified(4, u'0');
         } else if (c == u'h') {
             r += n == 1 ? QString::number(t.hour()) : dos(t.hour());
         } else if (c == u'n') {

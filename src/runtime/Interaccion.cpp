@@ -71,8 +71,8 @@ std::shared_ptr<Interaccion> InstalarInteraccion(std::shared_ptr<Interaccion> se
 
 Pregunta PreguntaError(const Error& error)
 {
-    return Pregunta { error.Mensaje(), QStringLiteral("Error inesperado"), Botones::AbortarReintentarIgnorar,
-        Icono::Critico };
+    return Pregunta {error.Mensaje(), QStringLiteral("Error inesperado"), Botones::AbortarReintentarIgnorar,
+                     Icono::Critico};
 }
 
 Respuesta PreguntarError(const Error& error)

@@ -11,8 +11,7 @@ namespace qor {
 // Runs a guarded operation: with debug mode off any run-time error ends the
 // body and the operation returns its fallback, without a message; with debug
 // mode on the error reaches the caller unchanged.
-template <class R, class F>
-R Protegido(R fallback, F&& cuerpo)
+template <class R, class F> R Protegido(R fallback, F&& cuerpo)
 {
     if (Ajustes().ModoDepuracion)
         return std::forward<F>(cuerpo)();
@@ -26,8 +25,7 @@ R Protegido(R fallback, F&& cuerpo)
 }
 
 // The same for a body without a result.
-template <class F>
-void ProtegidoSinResultado(F&& cuerpo)
+template <class F> void ProtegidoSinResultado(F&& cuerpo)
 {
     Protegido(0, [&] {
         std::forward<F>(cuerpo)();

@@ -99,8 +99,8 @@ public:
         } else {
             if (trozos_.empty() || usado_ + total > tamActual_) {
                 // Chunks double from a small first one, so small tables stay small.
-                const uint32_t tam = std::min<uint32_t>(kTamTrozo, std::max<uint32_t>(
-                    tamActual_ ? tamActual_ * 2 : 1024, static_cast<uint32_t>(total)));
+                const uint32_t tam = std::min<uint32_t>(
+                    kTamTrozo, std::max<uint32_t>(tamActual_ ? tamActual_ * 2 : 1024, static_cast<uint32_t>(total)));
                 actual_ = NuevoTrozo(tam);
                 tamActual_ = tam;
                 usado_ = 0;
@@ -228,30 +228,38 @@ struct Columna {
 int AnchoDe(TipoCampo t)
 {
     switch (t) {
-    case TipoCampo::Texto: return 4;
-    case TipoCampo::Entero16: return 2;
-    case TipoCampo::Entero32: return 4;
-    case TipoCampo::Doble: case TipoCampo::Decimal: case TipoCampo::Fecha: return 8;
-    case TipoCampo::Booleano: return 0;
+    case TipoCampo::Texto:
+        return 4;
+    case TipoCampo::Entero16:
+        return 2;
+    case TipoCampo::Entero32:
+        return 4;
+    case TipoCampo::Doble:
+    case TipoCampo::Decimal:
+    case TipoCampo::Fecha:
+        return 8;
+    case TipoCampo::Booleano:
+        return 0;
     }
     return -1;
 }
 
-template <class T>
-T Leer(const Segmento& s, uint32_t k)
+template <class T> T Leer(const Segmento& s, uint32_t k)
 {
     T v;
     std::memcpy(&v, s.valores.get() + size_t(k) * sizeof(T), sizeof(T));
     return v;
 }
 
-template <class T>
-void Escribir(Segmento& s, uint32_t k, T v)
+template <class T> void Escribir(Segmento& s, uint32_t k, T v)
 {
     std::memcpy(s.valores.get() + size_t(k) * sizeof(T), &v, sizeof(T));
 }
 
-bool LeerBit(const uint64_t* bits, uint32_t k) { return (bits[k >> 6] >> (k & 63)) & 1u; }
+bool LeerBit(const uint64_t* bits, uint32_t k)
+{
+    return (bits[k >> 6] >> (k & 63)) & 1u;
+}
 
 // --- dates ---------------------------------------------------------------------
 
@@ -371,8 +379,8 @@ struct Pendiente {
 void Convertir(const Columna& col, const QVariant& v, Pendiente& destino)
 {
     const int tipo = v.typeId();
-    const bool comun = tipo == QMetaType::QString || tipo == QMetaType::Int || tipo == QMetaType::Double ||
-                       tipo == QMetaType::Bool; // never null; spares the call
+    const bool comun = tipo == QMetaType::QString || tipo == QMetaType::Int || tipo == QMetaType::Double
+        || tipo == QMetaType::Bool; // never null; spares the call
     if (!comun && (!v.isValid() || v.isNull())) {
         destino.nulo = true;
         destino.texto = QString();
@@ -441,13 +449,18 @@ QVariant ValorPendiente(const Columna& col, const Pendiente& p)
     if (p.nulo)
         return {};
     switch (col.tipo) {
-    case TipoCampo::Texto: return p.texto;
+    case TipoCampo::Texto:
+        return p.texto;
     case TipoCampo::Entero16:
-    case TipoCampo::Entero32: return static_cast<int>(p.entero);
+    case TipoCampo::Entero32:
+        return static_cast<int>(p.entero);
     case TipoCampo::Doble:
-    case TipoCampo::Decimal: return p.real;
-    case TipoCampo::Booleano: return p.entero != 0;
-    case TipoCampo::Fecha: return FechaDeClave(p.entero);
+    case TipoCampo::Decimal:
+        return p.real;
+    case TipoCampo::Booleano:
+        return p.entero != 0;
+    case TipoCampo::Fecha:
+        return FechaDeClave(p.entero);
     }
     return {};
 }
@@ -493,13 +506,13 @@ enum class Op { Igual, Distinto, Menor, Mayor, MenorIgual, MayorIgual, Como };
 
 // How a comparison reads its cell, fixed when the expression is parsed.
 enum class Modo {
-    Texto,           // text field, 'text' value: ignoring case
-    TextoNumero,     // text field, number: the cell read as a number
-    Numero,          // numeric field
-    Fecha,           // date field
-    Logico,          // Boolean field, = and <> only
-    ComoTexto,       // LIKE on a text field
-    ComoOtro,        // LIKE on any other field, against its text form
+    Texto, // text field, 'text' value: ignoring case
+    TextoNumero, // text field, number: the cell read as a number
+    Numero, // numeric field
+    Fecha, // date field
+    Logico, // Boolean field, = and <> only
+    ComoTexto, // LIKE on a text field
+    ComoOtro, // LIKE on any other field, against its text form
 };
 
 enum class Comodin { Ninguno, Prefijo, Sufijo, Contiene };
@@ -516,17 +529,23 @@ struct Nodo {
     QString texto;
 };
 
-template <class T>
-bool Aplicar(Op op, const T& a, const T& b)
+template <class T> bool Aplicar(Op op, const T& a, const T& b)
 {
     switch (op) {
-    case Op::Igual: return a == b;
-    case Op::Distinto: return a != b;
-    case Op::Menor: return a < b;
-    case Op::Mayor: return a > b;
-    case Op::MenorIgual: return a <= b;
-    case Op::MayorIgual: return a >= b;
-    case Op::Como: return false;
+    case Op::Igual:
+        return a == b;
+    case Op::Distinto:
+        return a != b;
+    case Op::Menor:
+        return a < b;
+    case Op::Mayor:
+        return a > b;
+    case Op::MenorIgual:
+        return a <= b;
+    case Op::MayorIgual:
+        return a >= b;
+    case Op::Como:
+        return false;
     }
     return false;
 }
@@ -534,10 +553,14 @@ bool Aplicar(Op op, const T& a, const T& b)
 bool Encaja(QStringView v, const Nodo& n)
 {
     switch (n.comodin) {
-    case Comodin::Ninguno: return v.compare(n.texto, Qt::CaseInsensitive) == 0;
-    case Comodin::Prefijo: return v.startsWith(n.texto, Qt::CaseInsensitive);
-    case Comodin::Sufijo: return v.endsWith(n.texto, Qt::CaseInsensitive);
-    case Comodin::Contiene: return v.contains(n.texto, Qt::CaseInsensitive);
+    case Comodin::Ninguno:
+        return v.compare(n.texto, Qt::CaseInsensitive) == 0;
+    case Comodin::Prefijo:
+        return v.startsWith(n.texto, Qt::CaseInsensitive);
+    case Comodin::Sufijo:
+        return v.endsWith(n.texto, Qt::CaseInsensitive);
+    case Comodin::Contiene:
+        return v.contains(n.texto, Qt::CaseInsensitive);
     }
     return false;
 }
@@ -638,9 +661,9 @@ struct Recordset::Datos {
         if (n == 0)
             return Textos::kVacio;
         for (int i = 0; i < enFila; ++i)
-            if (fila[i].n == n &&
-                (fila[i].datos == s.constData() ||
-                 std::memcmp(fila[i].datos, s.constData(), size_t(n) * sizeof(QChar)) == 0))
+            if (fila[i].n == n
+                && (fila[i].datos == s.constData()
+                    || std::memcmp(fila[i].datos, s.constData(), size_t(n) * sizeof(QChar)) == 0))
                 return col.ultimoTexto = fila[i].ref;
         // Runs of rows of one kind repeat a column's text ("Texto", "F1").
         const QStringView previo = textos.Ver(col.ultimoTexto);
@@ -687,11 +710,19 @@ struct Recordset::Datos {
                 case TipoCampo::Texto:
                     Escribir<uint32_t>(s, k, GuardarTexto(col, p.texto, textosFila, enFila));
                     break;
-                case TipoCampo::Entero16: Escribir<int16_t>(s, k, static_cast<int16_t>(p.entero)); break;
-                case TipoCampo::Entero32: Escribir<int32_t>(s, k, static_cast<int32_t>(p.entero)); break;
+                case TipoCampo::Entero16:
+                    Escribir<int16_t>(s, k, static_cast<int16_t>(p.entero));
+                    break;
+                case TipoCampo::Entero32:
+                    Escribir<int32_t>(s, k, static_cast<int32_t>(p.entero));
+                    break;
                 case TipoCampo::Doble:
-                case TipoCampo::Decimal: Escribir<double>(s, k, p.real); break;
-                case TipoCampo::Fecha: Escribir<int64_t>(s, k, p.entero); break;
+                case TipoCampo::Decimal:
+                    Escribir<double>(s, k, p.real);
+                    break;
+                case TipoCampo::Fecha:
+                    Escribir<int64_t>(s, k, p.entero);
+                    break;
                 case TipoCampo::Booleano:
                     if (p.entero)
                         s.verdaderos[k >> 6] |= uint64_t(1) << (k & 63);
@@ -722,13 +753,19 @@ struct Recordset::Datos {
         if (!s)
             return {};
         switch (col.tipo) {
-        case TipoCampo::Texto: return textos.Ver(Leer<uint32_t>(*s, k)).toString();
-        case TipoCampo::Entero16: return int(Leer<int16_t>(*s, k));
-        case TipoCampo::Entero32: return int(Leer<int32_t>(*s, k));
+        case TipoCampo::Texto:
+            return textos.Ver(Leer<uint32_t>(*s, k)).toString();
+        case TipoCampo::Entero16:
+            return int(Leer<int16_t>(*s, k));
+        case TipoCampo::Entero32:
+            return int(Leer<int32_t>(*s, k));
         case TipoCampo::Doble:
-        case TipoCampo::Decimal: return Leer<double>(*s, k);
-        case TipoCampo::Booleano: return LeerBit(s->verdaderos.get(), k);
-        case TipoCampo::Fecha: return FechaDeClave(Leer<int64_t>(*s, k));
+        case TipoCampo::Decimal:
+            return Leer<double>(*s, k);
+        case TipoCampo::Booleano:
+            return LeerBit(s->verdaderos.get(), k);
+        case TipoCampo::Fecha:
+            return FechaDeClave(Leer<int64_t>(*s, k));
         }
         return {};
     }
@@ -764,9 +801,15 @@ struct Recordset::Datos {
         case Modo::Numero: {
             double v = 0;
             switch (col.tipo) {
-            case TipoCampo::Entero16: v = Leer<int16_t>(*s, k); break;
-            case TipoCampo::Entero32: v = Leer<int32_t>(*s, k); break;
-            default: v = Leer<double>(*s, k); break;
+            case TipoCampo::Entero16:
+                v = Leer<int16_t>(*s, k);
+                break;
+            case TipoCampo::Entero32:
+                v = Leer<int32_t>(*s, k);
+                break;
+            default:
+                v = Leer<double>(*s, k);
+                break;
             }
             return Aplicar(n.op, v, n.numero);
         }
@@ -791,7 +834,9 @@ namespace {
 class Analizador {
 public:
     Analizador(const std::vector<Columna>& campos, std::function<int(QStringView)> buscar, QStringView texto)
-        : campos_(campos), buscar_(std::move(buscar)), t_(texto)
+        : campos_(campos)
+        , buscar_(std::move(buscar))
+        , t_(texto)
     {
     }
 
@@ -951,7 +996,7 @@ private:
         Blancos();
         if (i_ >= t_.size())
             Fallar();
-        Literal l{};
+        Literal l {};
         const QChar c = t_[i_];
         if (c == u'\'') {
             l.clase = Literal::Texto;
@@ -1072,8 +1117,8 @@ private:
                 if (comodin(x))
                     Fallar(); // wildcards only at the ends
             n.comodin = alInicio && alFinal ? Comodin::Contiene
-                      : alInicio            ? Comodin::Sufijo
-                      : alFinal             ? Comodin::Prefijo
+                : alInicio                  ? Comodin::Sufijo
+                : alFinal                   ? Comodin::Prefijo
                                             : Comodin::Ninguno;
             n.texto = p.toString();
             n.modo = tipo == TipoCampo::Texto ? Modo::ComoTexto : Modo::ComoOtro;
@@ -1164,9 +1209,9 @@ struct Recordset::Vista {
     enum class Estado { Antes, Fila, Despues, Vacia };
     // Where the rows passing the filter come from.
     enum class Origen {
-        Todas,  // no filter: position k is row k
+        Todas, // no filter: position k is row k
         Cubeta, // a bare indexed equality: the index bucket is the answer
-        Lista,  // candidates (all rows or a bucket) checked one by one, passes kept in `filas`
+        Lista, // candidates (all rows or a bucket) checked one by one, passes kept in `filas`
     };
 
     QString texto;
@@ -1270,8 +1315,7 @@ struct Recordset::Vista {
             Refrescar(d);
             return cubeta ? static_cast<uint32_t>(cubeta->size()) : 0;
         case Origen::Lista:
-            while (Avanzar(d, rs)) {
-            }
+            while (Avanzar(d, rs)) { }
             return static_cast<uint32_t>(filas.size());
         }
         return 0;
@@ -1280,9 +1324,12 @@ struct Recordset::Vista {
     uint32_t Fila(uint32_t k) const
     {
         switch (origen) {
-        case Origen::Todas: return k;
-        case Origen::Cubeta: return (*cubeta)[k];
-        case Origen::Lista: return filas[k];
+        case Origen::Todas:
+            return k;
+        case Origen::Cubeta:
+            return (*cubeta)[k];
+        case Origen::Lista:
+            return filas[k];
         }
         return k;
     }
@@ -1357,7 +1404,11 @@ void ExigirAbierto(bool abierto)
 }
 } // namespace
 
-Recordset::Recordset() : datos_(std::make_shared<Datos>()), vista_(std::make_unique<Vista>()) {}
+Recordset::Recordset()
+    : datos_(std::make_shared<Datos>())
+    , vista_(std::make_unique<Vista>())
+{
+}
 
 Recordset::~Recordset() = default;
 
@@ -1387,9 +1438,15 @@ void Recordset::Open()
     vista_->estado = Vista::Estado::Vacia;
 }
 
-bool Recordset::IsOpen() const { return datos_->abierto; }
+bool Recordset::IsOpen() const
+{
+    return datos_->abierto;
+}
 
-int Recordset::FieldCount() const { return int(datos_->campos.size()); }
+int Recordset::FieldCount() const
+{
+    return int(datos_->campos.size());
+}
 
 QString Recordset::FieldName(int campo) const
 {
@@ -1412,7 +1469,10 @@ int Recordset::FieldSize(int campo) const
     return datos_->campos[size_t(campo)].tamano;
 }
 
-int Recordset::FieldIndex(const QString& nombre) const { return datos_->Buscar(nombre); }
+int Recordset::FieldIndex(const QString& nombre) const
+{
+    return datos_->Buscar(nombre);
+}
 
 void Recordset::AddNew()
 {
@@ -1473,7 +1533,10 @@ void Recordset::CancelUpdate()
     v.pos = v.posPrevia;
 }
 
-bool Recordset::EditMode() const { return vista_->pendiente; }
+bool Recordset::EditMode() const
+{
+    return vista_->pendiente;
+}
 
 QVariant Recordset::Value(const QString& campo) const
 {
@@ -1608,10 +1671,14 @@ int Recordset::AbsolutePosition() const
     if (v.pendiente)
         return -1;
     switch (v.estado) {
-    case Vista::Estado::Antes: return -2;
-    case Vista::Estado::Despues: return -3;
-    case Vista::Estado::Vacia: return -1;
-    case Vista::Estado::Fila: break;
+    case Vista::Estado::Antes:
+        return -2;
+    case Vista::Estado::Despues:
+        return -3;
+    case Vista::Estado::Vacia:
+        return -1;
+    case Vista::Estado::Fila:
+        break;
     }
     return v.pos >= uint32_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(v.pos) + 1;
 }
@@ -1627,7 +1694,10 @@ void Recordset::setAbsolutePosition(int posicion)
     v.pos = uint32_t(posicion - 1);
 }
 
-void Recordset::setConteoDesconocido(bool desconocido) { datos_->conteoDesconocido = desconocido; }
+void Recordset::setConteoDesconocido(bool desconocido)
+{
+    datos_->conteoDesconocido = desconocido;
+}
 
 void Recordset::setFilter(const QString& expresion)
 {
@@ -1638,7 +1708,8 @@ void Recordset::setFilter(const QString& expresion)
         return;
     }
     // Parse first: a bad expression leaves the current filter and position alone.
-    Analizador a(d.campos, [&d](QStringView n) { return d.Buscar(n); }, expresion);
+    Analizador a(
+        d.campos, [&d](QStringView n) { return d.Buscar(n); }, expresion);
     auto raiz = std::make_unique<Nodo>(a.Analizar());
     Update();
 
@@ -1686,7 +1757,10 @@ void Recordset::ClearFilter()
     vista_->IrAPrimera(*datos_, *this);
 }
 
-QString Recordset::Filter() const { return vista_->texto; }
+QString Recordset::Filter() const
+{
+    return vista_->texto;
+}
 
 std::shared_ptr<Recordset> Recordset::Clone() const
 {

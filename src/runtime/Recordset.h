@@ -17,7 +17,11 @@ class Recordset;
 // Read-only access to one committed row, handed to predicate filters.
 class FilaRef {
 public:
-    FilaRef(const Recordset& rs, qsizetype fila) : rs_(rs), fila_(fila) {}
+    FilaRef(const Recordset& rs, qsizetype fila)
+        : rs_(rs)
+        , fila_(fila)
+    {
+    }
     QVariant Value(int campo) const;
     QVariant Value(const QString& campo) const;
     qsizetype Indice() const { return fila_; }
@@ -54,7 +58,7 @@ public:
     bool IsOpen() const;
 
     int FieldCount() const;
-    QString FieldName(int campo) const;   // 0-based
+    QString FieldName(int campo) const; // 0-based
     TipoCampo FieldType(int campo) const;
     int FieldSize(int campo) const;
     int FieldIndex(const QString& nombre) const; // without regard to case; -1 when absent

@@ -49,7 +49,7 @@ QMessageBox::Icon IconoDe(Icono i)
 Respuesta InteraccionVentanas::Preguntar(const Pregunta& pregunta)
 {
     QMessageBox caja(IconoDe(pregunta.Icono), pregunta.Titulo, pregunta.Texto, BotonesDe(pregunta.Botones),
-        QApplication::activeWindow());
+                     QApplication::activeWindow());
     caja.exec();
     switch (caja.standardButton(caja.clickedButton())) {
     case QMessageBox::Ok:

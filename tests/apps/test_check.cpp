@@ -62,8 +62,8 @@ TEST(Check, EverySampleLoadsAndPrintsItsModel)
         EXPECT_GE(secciones.first().toObject().value("Campos").toArray().size(), 1);
         for (const QJsonValue& l : o.value("EncabezadoPag").toArray()) {
             EXPECT_TRUE(l.toObject().value("Key").toString().startsWith("Fila"));
-            EXPECT_FALSE(l.toObject().value("Texto").toString().contains(u'@') &&
-                         l.toObject().value("Texto").toString().contains("@EMPRESA"));
+            EXPECT_FALSE(l.toObject().value("Texto").toString().contains(u'@')
+                         && l.toObject().value("Texto").toString().contains("@EMPRESA"));
         }
         // The readable form names the same report.
         const auto legible = Ejecutar({"check", kEjemplos + "/reports/" + m});
@@ -122,7 +122,7 @@ TEST(Check, BothLoadersBuildTheSameModelFromConsecutiveSections)
 {
     Ajustes() = AjustesHost();
     const QString muestras = kEjemplos + "/reports", fixtures = QStringLiteral(QOR_FIXTURES);
-    for (const auto& [carpeta, nombre] : {std::pair{muestras, "clientes.ini"}, std::pair{fixtures, "completo.ini"}}) {
+    for (const auto& [carpeta, nombre] : {std::pair {muestras, "clientes.ini"}, std::pair {fixtures, "completo.ini"}}) {
         SCOPED_TRACE(nombre);
         const QString ruta = carpeta + "/" + QString::fromUtf8(nombre);
         cReportes reg;

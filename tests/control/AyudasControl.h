@@ -12,7 +12,7 @@ namespace qor::prueba {
 class PruebaControl : public ConAjustes {
 protected:
     std::shared_ptr<InteraccionGuion> guion = std::make_shared<InteraccionGuion>();
-    InteraccionLocal interaccion { guion };
+    InteraccionLocal interaccion {guion};
     Carpeta carpeta;
 };
 

@@ -19,7 +19,7 @@ TEST_F(Control, TieneTamanoFijoDe750Por690TwipsYVuelveAElAlRedimensionarlo)
 {
     QorPrinterCOM c;
     const QSize fijo(static_cast<int>(std::lround(750.0 * c.logicalDpiX() / 1440)),
-        static_cast<int>(std::lround(690.0 * c.logicalDpiY() / 1440)));
+                     static_cast<int>(std::lround(690.0 * c.logicalDpiY() / 1440)));
     EXPECT_EQ(c.size(), fijo);
     c.show();
     c.resize(300, 200);
@@ -47,7 +47,7 @@ TEST_F(Control, LaCaraEsUnDibujoSobreElColorDeVentana)
 TEST_F(Control, CrearOtroControlApagaDepuracionYLogoParaTodosYConservaLoDemas)
 {
     QorPrinterCOM primero;
-    auto empresas = TablaEmpresas({ { "1" }, { "2" } });
+    auto empresas = TablaEmpresas({{"1"}, {"2"}});
     const QDateTime fecha(QDate(2024, 3, 15), QTime(0, 0));
     primero.setModoDepuracion(true);
     primero.setLogoOk(true);
@@ -58,7 +58,7 @@ TEST_F(Control, CrearOtroControlApagaDepuracionYLogoParaTodosYConservaLoDemas)
     primero.cRpts->AgregarVacio(QStringLiteral("x"));
 
     QorPrinterCOM segundo;
-    for (const QorPrinterCOM* c : { &primero, &segundo }) {
+    for (const QorPrinterCOM* c : {&primero, &segundo}) {
         EXPECT_FALSE(c->ModoDepuracion());
         EXPECT_FALSE(c->LogoOk());
         EXPECT_EQ(c->FolderRpt(), QStringLiteral("/informes/"));
@@ -91,11 +91,11 @@ TEST_F(Control, FolderRptTerminaSiempreEnSeparador)
         const char* valor;
         const char* guardado;
     } casos[] = {
-        { "/srv/informes", "/srv/informes/" },
-        { "/srv/informes/", "/srv/informes/" },
-        { "C:\\informes\\", "C:\\informes\\" },
-        { "informes\\sub", "informes\\sub/" },
-        { "", "/" },
+        {"/srv/informes", "/srv/informes/"},
+        {"/srv/informes/", "/srv/informes/"},
+        {"C:\\informes\\", "C:\\informes\\"},
+        {"informes\\sub", "informes\\sub/"},
+        {"", "/"},
     };
     QorPrinterCOM c;
     for (const auto& caso : casos) {
@@ -114,11 +114,8 @@ TEST_F(Control, IndexEmpresaPosicionaLaTablaSoloSiTieneEsaFila)
         int posicionInicial;
         int posicionFinal;
     } casos[] = {
-        { "tres filas", 3, false, 2, 1, 3 },
-        { "indice cero", 3, false, 0, 3, 1 },
-        { "dos filas", 2, false, 2, 1, 1 },
-        { "conteo desconocido", 3, true, 2, 1, 1 },
-        { "sin tabla", -1, false, 2, 0, 0 },
+        {"tres filas", 3, false, 2, 1, 3},        {"indice cero", 3, false, 0, 3, 1}, {"dos filas", 2, false, 2, 1, 1},
+        {"conteo desconocido", 3, true, 2, 1, 1}, {"sin tabla", -1, false, 2, 0, 0},
     };
     QorPrinterCOM c;
     for (const auto& caso : casos) {
@@ -126,7 +123,7 @@ TEST_F(Control, IndexEmpresaPosicionaLaTablaSoloSiTieneEsaFila)
         if (caso.filas >= 0) {
             QList<QStringList> filas;
             for (int i = 0; i < caso.filas; ++i)
-                filas.append({ QString::number(i) });
+                filas.append({QString::number(i)});
             rs = TablaEmpresas(filas);
             rs->setAbsolutePosition(caso.posicionInicial);
             rs->setConteoDesconocido(caso.conteoDesconocido);

@@ -20,25 +20,24 @@ TEST(Interaccion, ConsolaEscribeYTomaLaRespuestaSegura)
         Botones botones;
         Respuesta esperada;
     } casos[] = {
-        { Botones::AbortarReintentarIgnorar, Respuesta::Abortar },
-        { Botones::Aceptar, Respuesta::Aceptar },
-        { Botones::AceptarCancelar, Respuesta::Cancelar },
-        { Botones::SiNo, Respuesta::No },
-        { Botones::SiNoCancelar, Respuesta::Cancelar },
-        { Botones::ReintentarCancelar, Respuesta::Cancelar },
+        {Botones::AbortarReintentarIgnorar, Respuesta::Abortar},
+        {Botones::Aceptar, Respuesta::Aceptar},
+        {Botones::AceptarCancelar, Respuesta::Cancelar},
+        {Botones::SiNo, Respuesta::No},
+        {Botones::SiNoCancelar, Respuesta::Cancelar},
+        {Botones::ReintentarCancelar, Respuesta::Cancelar},
     };
     for (const auto& c : casos) {
         std::ostringstream salida;
         InteraccionConsola consola(salida);
-        EXPECT_EQ(
-            consola.Preguntar({ QStringLiteral("Ocurrió algo"), QStringLiteral("Título"), c.botones }), c.esperada);
+        EXPECT_EQ(consola.Preguntar({QStringLiteral("Ocurrió algo"), QStringLiteral("Título"), c.botones}), c.esperada);
         EXPECT_EQ(salida.str(), "Título: Ocurrió algo\n");
     }
 }
 
 TEST(Interaccion, GuionRespondeEnOrdenRegistraYAlAgotarseTomaLaSegura)
 {
-    InteraccionGuion guion({ Respuesta::Reintentar, Respuesta::Ignorar });
+    InteraccionGuion guion({Respuesta::Reintentar, Respuesta::Ignorar});
     int avisos = 0;
     guion.AlPreguntar = [&](const Pregunta&) { ++avisos; };
     const Pregunta p = PreguntaError(Error(ErrSubindice));
@@ -122,9 +121,9 @@ TEST(InteraccionVentanas, MuestraLaCajaConSusTextosYDevuelveElBotonPulsado)
         QMessageBox::StandardButton boton;
         Respuesta esperada;
     } casos[] = {
-        { QMessageBox::Abort, Respuesta::Abortar },
-        { QMessageBox::Retry, Respuesta::Reintentar },
-        { QMessageBox::Ignore, Respuesta::Ignorar },
+        {QMessageBox::Abort, Respuesta::Abortar},
+        {QMessageBox::Retry, Respuesta::Reintentar},
+        {QMessageBox::Ignore, Respuesta::Ignorar},
     };
     for (const auto& c : casos) {
         Pulsador pulsador;

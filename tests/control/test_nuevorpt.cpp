@@ -193,12 +193,12 @@ TEST_F(NuevoRpt, UnFalloNoDaReporteSinDepuracionYLlegaAlAnfitrionConElla)
         int numero; // the error raised with debug mode on
         int registrados; // reports in the registry afterwards
     } casos[] = {
-        { "sin secciones", "[General]\nNumeroDeSecciones=0\n", false, false, ErrSubindice, 1 },
-        { "valor que no convierte", "[General]\nNumeroDeSecciones=muchas\n", false, false, ErrTipos, 0 },
-        { "concatenar sin documento previo", kVentas, true, false, ErrObjeto, 1 },
-        { "sin registro", kVentas, false, true, ErrObjeto, -1 },
+        {"sin secciones", "[General]\nNumeroDeSecciones=0\n", false, false, ErrSubindice, 1},
+        {"valor que no convierte", "[General]\nNumeroDeSecciones=muchas\n", false, false, ErrTipos, 0},
+        {"concatenar sin documento previo", kVentas, true, false, ErrObjeto, 1},
+        {"sin registro", kVentas, false, true, ErrObjeto, -1},
     };
-    for (const bool depuracion : { false, true }) {
+    for (const bool depuracion : {false, true}) {
         for (const auto& c : casos) {
             SCOPED_TRACE(std::string(c.nombre) + (depuracion ? ", depurando" : ""));
             control.Reset();
@@ -209,8 +209,8 @@ TEST_F(NuevoRpt, UnFalloNoDaReporteSinDepuracionYLlegaAlAnfitrionConElla)
             if (!depuracion) {
                 EXPECT_FALSE(control.NuevoRpt(QStringLiteral("malo"), QString(), c.concatenar));
             } else {
-                EXPECT_EQ(
-                    NumeroDe([&] { control.NuevoRpt(QStringLiteral("malo"), QString(), c.concatenar); }), c.numero);
+                EXPECT_EQ(NumeroDe([&] { control.NuevoRpt(QStringLiteral("malo"), QString(), c.concatenar); }),
+                          c.numero);
             }
             if (c.registrados >= 0) {
                 EXPECT_EQ(control.cRpts->Count(), c.registrados);

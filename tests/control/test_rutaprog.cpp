@@ -19,7 +19,7 @@ bool EsCarpeta(const QString& ruta)
 
 TEST_F(RutaProg, PreparaPDFyExcelConOSinSeparadorFinal)
 {
-    for (const char* fin : { "", "/", "\\" }) {
+    for (const char* fin : {"", "/", "\\"}) {
         SCOPED_TRACE(fin);
         Carpeta programa;
         QorPrinterCOM c;
@@ -48,13 +48,20 @@ TEST_F(RutaProg, UnPasoFallidoSePreguntaYLaRespuestaDecideComoSeguir)
         std::size_t preguntas;
         bool hayPDF, hayExcel;
     } casos[] = {
-        { "abortar", true, false, false, { Respuesta::Abortar }, false, 1, false, false },
-        { "ignorar", true, false, false, { Respuesta::Ignorar }, false, 1, false, true },
-        { "reintentar con el camino libre", true, false, false, { Respuesta::Reintentar }, true, 1, true, true },
-        { "reintentar sin cambios", true, false, false,
-            { Respuesta::Reintentar, Respuesta::Reintentar, Respuesta::Abortar }, false, 3, false, false },
-        { "ignorar ambas", true, true, false, { Respuesta::Ignorar, Respuesta::Ignorar }, false, 2, false, false },
-        { "abortar depurando", false, true, true, { Respuesta::Abortar }, false, 1, true, false },
+        {"abortar", true, false, false, {Respuesta::Abortar}, false, 1, false, false},
+        {"ignorar", true, false, false, {Respuesta::Ignorar}, false, 1, false, true},
+        {"reintentar con el camino libre", true, false, false, {Respuesta::Reintentar}, true, 1, true, true},
+        {"reintentar sin cambios",
+         true,
+         false,
+         false,
+         {Respuesta::Reintentar, Respuesta::Reintentar, Respuesta::Abortar},
+         false,
+         3,
+         false,
+         false},
+        {"ignorar ambas", true, true, false, {Respuesta::Ignorar, Respuesta::Ignorar}, false, 2, false, false},
+        {"abortar depurando", false, true, true, {Respuesta::Abortar}, false, 1, true, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);

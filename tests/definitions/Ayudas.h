@@ -25,8 +25,9 @@ inline int NumeroDe(const std::function<void()>& f)
 // A company table with the twelve fields; each row lists the values in that order.
 inline std::shared_ptr<Recordset> TablaEmpresas(const QList<QStringList>& filas)
 {
-    static const QStringList campos{"Nit", "Empresa", "Establecimiento", "RepLegal", "Regimen", "Direccion",
-                                    "Ciudad", "Pais", "Tel1", "Tel2", "Fax", "Email"};
+    static const QStringList campos {
+        "Nit", "Empresa", "Establecimiento", "RepLegal", "Regimen", "Direccion", "Ciudad", "Pais", "Tel1", "Tel2",
+        "Fax", "Email"};
     auto rs = std::make_shared<Recordset>();
     for (const auto& c : campos)
         rs->AppendField(c, TipoCampo::Texto, 100);
@@ -61,7 +62,11 @@ inline QVariant Celda(Recordset& rs, int fila, const char* campo)
 // Debug mode on for one scope: guarded operations let their errors through.
 class ConDepuracion {
 public:
-    ConDepuracion() : anterior_(Ajustes().ModoDepuracion) { Ajustes().ModoDepuracion = true; }
+    ConDepuracion()
+        : anterior_(Ajustes().ModoDepuracion)
+    {
+        Ajustes().ModoDepuracion = true;
+    }
     ~ConDepuracion() { Ajustes().ModoDepuracion = anterior_; }
 
 private:

@@ -17,7 +17,10 @@ protected:
         ConAjustes::SetUp();
         Ajustes().FolderRpt = dir.Ruta() + u'/';
     }
-    void Escribir(const char* clave, const QByteArray& texto) { dir.Escribir(QString::fromUtf8(clave) + ".ini", texto); }
+    void Escribir(const char* clave, const QByteArray& texto)
+    {
+        dir.Escribir(QString::fromUtf8(clave) + ".ini", texto);
+    }
 
     // Loads a report of the given text through the registry.
     std::shared_ptr<cReporte> Cargar(const QByteArray& texto)
@@ -256,7 +259,8 @@ TEST_F(Cargadores, TheFolderArgumentIsTrimmedAndJoinedToTheProgramFolder)
 
 TEST_F(Cargadores, EncodingsAndLongValues)
 {
-    auto ansi = Cargar("[General]\nTama\xF1o=7\nTitulo=Informe de \xF1" "and\xFA\n");
+    auto ansi = Cargar("[General]\nTama\xF1o=7\nTitulo=Informe de \xF1"
+                       "and\xFA\n");
     EXPECT_FLOAT_EQ(ansi->FuenteSize, 7);
     EXPECT_EQ(ansi->Titulo, QStringLiteral("Informe de ñandú"));
     auto utf8 = Cargar("[General]\nTama\xC3\xB1o=8\n");

@@ -19,7 +19,7 @@ TEST(Fuentes, ParsesFontDefinitions)
         {"F3;Arial;Bold", "F3", "Arial", Bold, true, false, TrueType},
         {"F4;Arial;italic;TrueType", "F4", "Arial", Italic, false, true, TrueType},
         {"F5; Arial; Negrita; Type1", "F5", "Arial", Normal, false, false, Type1}, // unknown style word
-        {"F6", "F6", "", Normal, false, false, TrueType},                          // an ID alone
+        {"F6", "F6", "", Normal, false, false, TrueType}, // an ID alone
         {"F7; a; b; c; d; e; f; g; h; i", "F7", "a", Normal, false, false, TrueType},
     };
     Fuentes t;
@@ -60,7 +60,10 @@ TEST(Fuentes, StyleSetsBothFlags)
     const struct {
         int estilo;
         bool negrita, cursiva;
-    } casos[] = {{Bold, true, false}, {Italic, false, true}, {BoldItalic, true, true}, {Normal, false, false},
+    } casos[] = {{Bold, true, false},
+                 {Italic, false, true},
+                 {BoldItalic, true, true},
+                 {Normal, false, false},
                  {7, false, false}};
     for (const auto& k : casos) {
         f.setEstilo(k.estilo);

@@ -7,11 +7,11 @@ using namespace qor::prueba;
 
 namespace {
 const QString kOrden = QStringLiteral("Texto; Alin; Ancho; Formato; PosX; PosY; Fuente; Tamaño");
-const QString kOrdenCampos =
-    QStringLiteral("IndexC; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
+const QString kOrdenCampos
+    = QStringLiteral("IndexC; Titulo; Alin; Ancho; Formato   ; SubTotal; PosX; PosY; Fuente; Tamaño; Formula");
 } // namespace
 
-class ItemsEncabezado : public ConAjustes {};
+class ItemsEncabezado : public ConAjustes { };
 
 TEST_F(ItemsEncabezado, PairsValuesWithColumnsInMillimetres)
 {
@@ -43,9 +43,9 @@ TEST_F(ItemsEncabezado, DefaultsForMissingEmptyAndNonNumericValues)
         int size;
         float ancho;
     } casos[] = {
-        {"Solo texto", "F3", 10, 0},           // fewer values than columns: presets stay
+        {"Solo texto", "F3", 10, 0}, // fewer values than columns: presets stay
         {"T; 0; 12abc; ; 0; 0; ; x", "F3", 10, 0}, // not numeric: 0 and the default size
-        {"T; 0; 1,5; ; 0; 0; F1; 9", "F1", 9, 0},  // "1,5" is no number in the C locale
+        {"T; 0; 1,5; ; 0; 0; F1; 9", "F1", 9, 0}, // "1,5" is no number in the C locale
     };
     int n = 0;
     for (const auto& k : casos) {
@@ -127,7 +127,7 @@ TEST_F(ItemsEncabezado, LineaTextoHonoursDebugMode)
     EXPECT_EQ(l.cCmp(), l.cCmp());
 }
 
-class ItemsCampo : public ConAjustes {};
+class ItemsCampo : public ConAjustes { };
 
 TEST_F(ItemsCampo, FieldsTakeDefaultsAfterParsingSubtotalsBefore)
 {
@@ -177,10 +177,10 @@ TEST_F(ItemsCampo, FailuresAddNothing)
         const char* def;
         int error;
     } casos[] = {
-        {"; Titulo", ErrTipos},           // an empty index does not convert
+        {"; Titulo", ErrTipos}, // an empty index does not convert
         {"x; Titulo", ErrTipos},
         {"40000", ErrDesbordamiento},
-        {"1; T; izquierda", ErrTipos},    // alignment converts like the index
+        {"1; T; izquierda", ErrTipos}, // alignment converts like the index
         {"1;2;3;4;5;6;7;8;9;10;11;12", ErrSubindice},
     };
     for (const auto& k : casos) {

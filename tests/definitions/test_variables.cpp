@@ -14,7 +14,7 @@ QStringList Empresa(const QString& nombre, const QString& ciudad)
 }
 } // namespace
 
-class Variables : public ConAjustes {};
+class Variables : public ConAjustes { };
 
 TEST_F(Variables, FillsEveryPlaceholderFromTheCurrentRow)
 {

@@ -53,7 +53,6 @@ struct Fixture {
     ~Fixture() { setFabricaVentana(nullptr); }
 };
 
-
 } // namespace
 
 TEST(Documento, PreviewShowsPageOneWhenPageTwoStarts)
@@ -62,7 +61,7 @@ TEST(Documento, PreviewShowsPageOneWhenPageTwoStarts)
     f.doc->Paginas()->Add(); // as a new run does
     f.doc->PrepararSalida(f.impresora, VistaPrevia, 300);
     EXPECT_EQ(f.ventana->llamadas,
-              (QStringList{"ImpresoraVP", "SizePreview(12240,15840)", "PrepararPrgresoCarga(300)"}));
+              (QStringList {"ImpresoraVP", "SizePreview(12240,15840)", "PrepararPrgresoCarga(300)"}));
     EXPECT_EQ(f.doc->Lienzo(), f.ventana->picture); // measuring happens on the window's picture
     EXPECT_EQ(f.ventana->picture->Width(), 12240);
 
@@ -71,7 +70,7 @@ TEST(Documento, PreviewShowsPageOneWhenPageTwoStarts)
     EXPECT_EQ(f.doc->AddPage(numero), f.ventana->picture);
     EXPECT_EQ(numero, 2);
     f.doc->AddPage(numero);
-    EXPECT_EQ(f.ventana->llamadas, (QStringList{"PreviewPagina(1,0) de 1", "Show", "Show"}));
+    EXPECT_EQ(f.ventana->llamadas, (QStringList {"PreviewPagina(1,0) de 1", "Show", "Show"}));
 
     f.ventana->llamadas.clear();
     bool cancelado = true;
@@ -79,7 +78,7 @@ TEST(Documento, PreviewShowsPageOneWhenPageTwoStarts)
     EXPECT_FALSE(cancelado); // the window's state comes back
     f.doc->StatusCarga(300, cancelado, true);
     EXPECT_EQ(f.ventana->llamadas,
-              (QStringList{"StatusCarga(299,0)", "Show", "PreviewPagina(1,0) de 3", "StatusCarga(300,1)"}));
+              (QStringList {"StatusCarga(299,0)", "Show", "PreviewPagina(1,0) de 3", "StatusCarga(300,1)"}));
 }
 
 TEST(Documento, ForcedPreviewWaitsForTheEndOfTheLoad)
@@ -94,7 +93,7 @@ TEST(Documento, ForcedPreviewWaitsForTheEndOfTheLoad)
     EXPECT_TRUE(f.ventana->llamadas.isEmpty());
     bool c = false;
     f.doc->StatusCarga(1, c, true);
-    EXPECT_EQ(f.ventana->llamadas, (QStringList{"Show", "PreviewPagina(1,0) de 3", "StatusCarga(1,1)"}));
+    EXPECT_EQ(f.ventana->llamadas, (QStringList {"Show", "PreviewPagina(1,0) de 3", "StatusCarga(1,1)"}));
 }
 
 TEST(Documento, PreviewWithoutPreparingOpensItsWindowAtTheEnd)
@@ -106,8 +105,9 @@ TEST(Documento, PreviewWithoutPreparingOpensItsWindowAtTheEnd)
     EXPECT_TRUE(c);
     EXPECT_TRUE(f.ventana->llamadas.isEmpty());
     f.doc->StatusCarga(5, c, true);
-    EXPECT_EQ(f.ventana->llamadas, (QStringList{"ImpresoraVP", "PreviewPagina(1,0) de 1", "PrepararPrgresoCarga(0)",
-                                                "Show", "StatusCarga(5,1)"}));
+    EXPECT_EQ(f.ventana->llamadas,
+              (QStringList {"ImpresoraVP", "PreviewPagina(1,0) de 1", "PrepararPrgresoCarga(0)", "Show",
+                            "StatusCarga(5,1)"}));
     EXPECT_FALSE(c);
     EXPECT_EQ(f.doc->PictureOUT(), nullptr); // the measuring picture is not taken from it
 }
@@ -168,7 +168,7 @@ TEST(Documento, ANewPageCollectionIsListenedTo)
     EXPECT_TRUE(visto.isEmpty());
     nueva->Add();
     nueva->Add();
-    EXPECT_EQ(visto, (QStringList{"despues", "antes", "despues"}));
+    EXPECT_EQ(visto, (QStringList {"despues", "antes", "despues"}));
 }
 
 TEST(Documento, DataTableWithoutHeaderLinesIsOnlyStored)
@@ -203,8 +203,8 @@ TEST(Primitivas, PageNumbersWhenPrintingDirectly)
         f.doc->ImprimirTexto(dato, 10, 20, QStringLiteral("F2"), 9, nullptr, QString::fromLatin1(c.variable));
         EXPECT_EQ(dato.toString(), QString::fromUtf8(c.impreso)); // the caller's variable too
         EXPECT_EQ(f.impresora->Registro(),
-                  (QStringList{"setFontName(Courier New)", "setFontSize(9)", "setFontBold(1)", "setFontItalic(0)",
-                               "setCurrentX(10)", "setCurrentY(20)", QStringLiteral("Print(%1)").arg(c.impreso)}));
+                  (QStringList {"setFontName(Courier New)", "setFontSize(9)", "setFontBold(1)", "setFontItalic(0)",
+                                "setCurrentX(10)", "setCurrentY(20)", QStringLiteral("Print(%1)").arg(c.impreso)}));
         EXPECT_FLOAT_EQ(f.doc->NewPosY, 20 + 9 * 20);
     }
     EXPECT_EQ(f.doc->RsObjetos->RecordCount(), 0);
@@ -249,8 +249,8 @@ TEST(Primitivas, LinesEndBelowTheirLowerEnd)
     f.doc->TipoOUT = DirectoImpresora;
     f.impresora->Olvidar();
     f.doc->ImprimirLinea(0, 1500, 5000, 1500, 2, 8);
-    EXPECT_EQ(f.impresora->Registro(), (QStringList{"setDrawWidth(2)", "setDrawStyle(2)", "Line(0,1488,5000,1488)",
-                                                    "Line(0,1512,5000,1512)"}));
+    EXPECT_EQ(f.impresora->Registro(),
+              (QStringList {"setDrawWidth(2)", "setDrawStyle(2)", "Line(0,1488,5000,1488)", "Line(0,1512,5000,1512)"}));
 }
 
 TEST(Primitivas, FramesRecordTheirEdgesThenTheirCorners)
@@ -267,10 +267,14 @@ TEST(Primitivas, FramesRecordTheirEdgesThenTheirCorners)
         const char* tipo;
         double x1, y1, x2, y2, radio;
     } esperado[] = {
-        {"Line", 1200, 1000, 4800, 1000, 0},           {"Line", 1200, 3000, 4800, 3000, 0},
-        {"Line", 1000, 1200, 1000, 2800, 0},           {"Line", 5000, 1200, 5000, 2800, 0},
-        {"Circle", 1200, 1200, 1.5707964f, 3.1415927f, 200}, {"Circle", 1200, 2800, 3.1415927f, 4.712389f, 200},
-        {"Circle", 4800, 2800, 4.712389f, 0, 200},     {"Circle", 4800, 1200, 0, 1.5707964f, 200},
+        {"Line", 1200, 1000, 4800, 1000, 0},
+        {"Line", 1200, 3000, 4800, 3000, 0},
+        {"Line", 1000, 1200, 1000, 2800, 0},
+        {"Line", 5000, 1200, 5000, 2800, 0},
+        {"Circle", 1200, 1200, 1.5707964f, 3.1415927f, 200},
+        {"Circle", 1200, 2800, 3.1415927f, 4.712389f, 200},
+        {"Circle", 4800, 2800, 4.712389f, 0, 200},
+        {"Circle", 4800, 1200, 0, 1.5707964f, 200},
     };
     for (int i = 0; i < 8; ++i) {
         const auto& e = esperado[i];
@@ -310,7 +314,7 @@ TEST(Primitivas, PicturesNeedTheirNameOnlyWhenPrinted)
     f.doc->CargarImagen(img, QStringLiteral("Logo"));
     f.impresora->Olvidar();
     f.doc->ImprimirImagen(QStringLiteral("logo"), 10, 20, 300, 400);
-    EXPECT_EQ(f.impresora->Registro(), QStringList{"PaintPicture(4x2,10,20,400,300)"});
+    EXPECT_EQ(f.impresora->Registro(), QStringList {"PaintPicture(4x2,10,20,400,300)"});
     EXPECT_EQ(f.doc->NewPosY, 20); // the top edge, not below the picture
     f.doc->TipoOUT = VistaPrevia;
     f.doc->ImprimirImagen(QStringLiteral("Nada"), 10, -5, 300, 400);

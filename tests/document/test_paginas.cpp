@@ -21,7 +21,7 @@ TEST(Paginas, EventsSeeThePreviousPageThenTheNewOne)
     };
     auto p1 = p.Add();
     auto p2 = p.Add(QStringLiteral("dos"));
-    EXPECT_EQ(visto, (QStringList{"despues", "antes 1", "despues"}));
+    EXPECT_EQ(visto, (QStringList {"despues", "antes 1", "despues"}));
     EXPECT_EQ(p.Count(), 2);
     EXPECT_EQ(p.Item(2), p2);
     EXPECT_EQ(p.Item(QStringLiteral("DOS")), p2);
@@ -74,7 +74,8 @@ TEST(Paginas, TextRowsKeepTheirColumnsAndTheWholeFontKey)
     EXPECT_DOUBLE_EQ(Celda(rs, 1, "Y1").toDouble(), 200);
     EXPECT_EQ(Celda(rs, 1, "Variable").toString(), QStringLiteral("NUMERACION"));
     EXPECT_EQ(Celda(rs, 1, "Angulo").toInt(), 900);
-    for (const char* vacia : {"Alin", "Ancho", "Alto", "Formato", "X2", "Y2", "DrawStyle", "DrawWidth", "Color", "Radio"})
+    for (const char* vacia :
+         {"Alin", "Ancho", "Alto", "Formato", "X2", "Y2", "DrawStyle", "DrawWidth", "Color", "Radio"})
         EXPECT_TRUE(Celda(rs, 1, vacia).isNull()) << vacia;
     // A number is kept as its text.
     EXPECT_EQ(Celda(rs, 2, "Dato").toString(), QStringLiteral("12.5"));

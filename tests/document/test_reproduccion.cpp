@@ -64,10 +64,12 @@ TEST(Reproduccion, APageIsHeaderThenItsOwnBodyRowsThenFooter)
     double factor = 1;
     ImprimirPagina(*d, lienzo, 5, factor);
 
-    QStringList esperado{"Cls"};
+    QStringList esperado {"Cls"};
     esperado << Texto("Arial", 10, 100, 50, QStringLiteral("Pag. 5 de 5 {pag}"));
     esperado << Texto("Times New Roman", 12, 300, 400, QStringLiteral("cuerpo {Pag}"));
-    esperado << "setDrawWidth(1)" << "setDrawStyle(0)" << "Line(0,0,10,10)";
+    esperado << "setDrawWidth(1)"
+             << "setDrawStyle(0)"
+             << "Line(0,0,10,10)";
     esperado << Texto("Arial", 7, 100, 15000, QStringLiteral("pie"));
     EXPECT_EQ(lienzo.Registro(), esperado);
     // The page filter stays on the body table.
@@ -93,11 +95,17 @@ TEST(Reproduccion, DoubleLinesAndArcsKeepTheWidthTheCanvasHas)
 
     LienzoGrabador lienzo;
     ImprimirObjetos(*d, d->RsObjetos.get(), lienzo, 1, 1, false);
-    const QStringList esperado{
-        "setDrawWidth(3)", "setDrawStyle(2)", "Line(0,100,1000,100)",
-        "setDrawStyle(1)", "Line(0,488,1000,488)", "Line(0,512,1000,512)",
+    const QStringList esperado {
+        "setDrawWidth(3)",
+        "setDrawStyle(2)",
+        "Line(0,100,1000,100)",
+        "setDrawStyle(1)",
+        "Line(0,488,1000,488)",
+        "Line(0,512,1000,512)",
         QStringLiteral("Circle(200,200,50,%1,0)").arg(QString::number(double(float(3 * M_PI / 2)), 'g', 15)),
-        "setDrawWidth(2)", "setDrawStyle(6)", "Line(0,900,1000,900)"};
+        "setDrawWidth(2)",
+        "setDrawStyle(6)",
+        "Line(0,900,1000,900)"};
     EXPECT_EQ(lienzo.Registro(), esperado);
     EXPECT_EQ(lienzo.DrawWidth(), 2);
 }
@@ -116,7 +124,7 @@ TEST(Reproduccion, PicturesAreDrawnOnlyWhenRegistered)
     LienzoGrabador lienzo;
     ImprimirObjetos(*d, d->RsObjetos.get(), lienzo, 1, 1, false);
     EXPECT_EQ(lienzo.Registro(),
-              (QStringList{"PaintPicture(2x3,10,20,800,500)", "setDrawWidth(1)", "setDrawStyle(0)", "Line(0,0,1,1)"}));
+              (QStringList {"PaintPicture(2x3,10,20,800,500)", "setDrawWidth(1)", "setDrawStyle(0)", "Line(0,0,1,1)"}));
 }
 
 TEST(Reproduccion, FactorScalesFontSizesOnPicturesOnly)
@@ -130,9 +138,9 @@ TEST(Reproduccion, FactorScalesFontSizesOnPicturesOnly)
         double factor, factorDespues, tamano;
         bool borra;
     } casos[] = {
-        {false, 0, 1, 10, true},     // a picture turns 0 into 1, in the caller's variable too
-        {false, 0.5, 0.5, 5, true},  // same position, half the size
-        {true, 0, 0, 10, false},     // a printer draws at 1 and leaves the caller's value
+        {false, 0, 1, 10, true}, // a picture turns 0 into 1, in the caller's variable too
+        {false, 0.5, 0.5, 5, true}, // same position, half the size
+        {true, 0, 0, 10, false}, // a printer draws at 1 and leaves the caller's value
         {true, 0.5, 0.5, 10, false},
     };
     for (const auto& c : casos) {
@@ -193,9 +201,9 @@ TEST(Reproduccion, FittingKeepsThePageProportions)
         double factor;
         const char* ajuste;
     } casos[] = {
-        {12240, 7920, 0.5, "setWidth(6120)"},  // wider than the page: height rules, width shrinks
+        {12240, 7920, 0.5, "setWidth(6120)"}, // wider than the page: height rules, width shrinks
         {6120, 15840, 0.5, "setHeight(7920)"}, // taller: width rules, height shrinks
-        {6120, 7920, 0.5, "setHeight(7920)"},  // same proportions: width rules
+        {6120, 7920, 0.5, "setHeight(7920)"}, // same proportions: width rules
     };
     for (const auto& c : casos) {
         LienzoGrabador pic;
@@ -204,10 +212,10 @@ TEST(Reproduccion, FittingKeepsThePageProportions)
         pic.setHeight(c.alto);
         pic.Olvidar();
         EXPECT_DOUBLE_EQ(AjustarLienzo(pic, impresora), c.factor);
-        EXPECT_EQ(pic.Registro(), (QStringList{"setScaleMode(1)", "setContainerScaleMode(1)",
-                                                QString::fromLatin1(c.ajuste), "setContainerScaleMode(3)",
-                                                "Scale(0,0,12240,15840)", "setFontName(Courier New)",
-                                                "setFontSize(5)", "setForeColor(255)", "Cls"}));
+        EXPECT_EQ(pic.Registro(),
+                  (QStringList {"setScaleMode(1)", "setContainerScaleMode(1)", QString::fromLatin1(c.ajuste),
+                                "setContainerScaleMode(3)", "Scale(0,0,12240,15840)", "setFontName(Courier New)",
+                                "setFontSize(5)", "setForeColor(255)", "Cls"}));
     }
 }
 

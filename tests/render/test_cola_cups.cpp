@@ -36,8 +36,9 @@ constexpr int kEsperaPdfMs = 60000;
 
 QString Programa(const QString& nombre)
 {
-    const QString enSistema = QStandardPaths::findExecutable(nombre,
-        { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"), QStringLiteral("/bin") });
+    const QString enSistema = QStandardPaths::findExecutable(
+        nombre,
+        {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"), QStringLiteral("/bin")});
     return enSistema.isEmpty() ? QStandardPaths::findExecutable(nombre) : enSistema;
 }
 
@@ -46,8 +47,8 @@ struct Salida {
     QString texto;
 };
 
-Salida Ejecutar(
-    const QString& programa, const QStringList& args, const QProcessEnvironment& entorno = {}, int ms = 30000)
+Salida Ejecutar(const QString& programa, const QStringList& args, const QProcessEnvironment& entorno = {},
+                int ms = 30000)
 {
     QProcess p;
     if (!entorno.isEmpty())
@@ -57,15 +58,15 @@ Salida Ejecutar(
     if (!p.waitForFinished(ms)) {
         p.kill();
         p.waitForFinished(5000);
-        return { false, QStringLiteral("%1: no answer within %2 ms").arg(programa).arg(ms) };
+        return {false, QStringLiteral("%1: no answer within %2 ms").arg(programa).arg(ms)};
     }
     const QString texto = QString::fromUtf8(p.readAll());
-    return { p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, texto };
+    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, texto};
 }
 
 QString Paginas(const QString& pdf)
 {
-    const Salida s = Ejecutar(QStringLiteral("pdfinfo"), { pdf });
+    const Salida s = Ejecutar(QStringLiteral("pdfinfo"), {pdf});
     return QRegularExpression(QStringLiteral("^Pages:\\s*(\\d+)"), QRegularExpression::MultilineOption)
         .match(s.texto)
         .captured(1);
@@ -94,7 +95,7 @@ QString CarpetaCupsPdf()
 QStringList Pdfs(const QString& carpeta)
 {
     QStringList r;
-    for (const QFileInfo& i : QDir(carpeta).entryInfoList({ QStringLiteral("*.pdf") }, QDir::Files))
+    for (const QFileInfo& i : QDir(carpeta).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
         r << i.absoluteFilePath();
     return r;
 }
@@ -127,19 +128,19 @@ public:
         const QString raiz = dir_.path();
         // Filters run as lp: they must reach the spool and the PPD.
         ::chmod(QFile::encodeName(raiz).constData(), 0755);
-        for (const char* sub : { "etc/ppd", "spool/tmp", "cache", "state/certs", "log" })
+        for (const char* sub : {"etc/ppd", "spool/tmp", "cache", "state/certs", "log"})
             QDir(raiz).mkpath(QString::fromLatin1(sub));
         ::chmod(QFile::encodeName(raiz + QStringLiteral("/spool/tmp")).constData(), 01777);
         if (!Escribir(QStringLiteral("etc/cupsd.conf"),
-                QStringLiteral("LogLevel info\nListen %1\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                    .arg(Socket()))
+                      QStringLiteral("LogLevel info\nListen %1\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                                     "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                     "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                          .arg(Socket()))
             || !Escribir(QStringLiteral("etc/cups-files.conf"),
-                QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
-                               "CacheDir %1/cache\nStateDir %1/state\nAccessLog %1/log/access_log\n"
-                               "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nSystemGroup root\n")
-                    .arg(raiz))) {
+                         QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
+                                        "CacheDir %1/cache\nStateDir %1/state\nAccessLog %1/log/access_log\n"
+                                        "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nSystemGroup root\n")
+                             .arg(raiz))) {
             error = QStringLiteral("cannot write the spooler's configuration");
             return false;
         }
@@ -149,8 +150,8 @@ public:
         cupsd_.setProcessChannelMode(QProcess::MergedChannels);
         cupsd_.setStandardOutputFile(dir_.filePath(QStringLiteral("log/cupsd.out")));
         cupsd_.start(Programa(QStringLiteral("cupsd")),
-            { QStringLiteral("-f"), QStringLiteral("-c"), dir_.filePath(QStringLiteral("etc/cupsd.conf")),
-                QStringLiteral("-s"), dir_.filePath(QStringLiteral("etc/cups-files.conf")) });
+                     {QStringLiteral("-f"), QStringLiteral("-c"), dir_.filePath(QStringLiteral("etc/cupsd.conf")),
+                      QStringLiteral("-s"), dir_.filePath(QStringLiteral("etc/cups-files.conf"))});
         if (!cupsd_.waitForStarted(10000)) {
             error = QStringLiteral("cupsd did not start: ") + cupsd_.errorString();
             return false;
@@ -163,7 +164,7 @@ public:
                 return false;
             }
             if (QFileInfo::exists(Socket())
-                && Ejecutar(Programa(QStringLiteral("lpstat")), { QStringLiteral("-r") }, Entorno(), 5000).ok)
+                && Ejecutar(Programa(QStringLiteral("lpstat")), {QStringLiteral("-r")}, Entorno(), 5000).ok)
                 return true;
             QThread::msleep(100);
         }
@@ -174,9 +175,9 @@ public:
     bool CrearCola(const QString& nombre, QString& error)
     {
         const Salida s = Ejecutar(Programa(QStringLiteral("lpadmin")),
-            { QStringLiteral("-p"), nombre, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                QStringLiteral("-P"), kPpd },
-            Entorno());
+                                  {QStringLiteral("-p"), nombre, QStringLiteral("-E"), QStringLiteral("-v"),
+                                   QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), kPpd},
+                                  Entorno());
         if (!s.ok) {
             error = QStringLiteral("lpadmin failed: ") + s.texto + u'\n' + Registro();
             return false;
@@ -197,7 +198,7 @@ private:
         if (cupsd_.state() == QProcess::NotRunning)
             return;
         if (!cola_.isEmpty())
-            Ejecutar(Programa(QStringLiteral("lpadmin")), { QStringLiteral("-x"), cola_ }, Entorno(), 15000);
+            Ejecutar(Programa(QStringLiteral("lpadmin")), {QStringLiteral("-x"), cola_}, Entorno(), 15000);
         cupsd_.terminate();
         if (!cupsd_.waitForFinished(10000)) {
             cupsd_.kill();

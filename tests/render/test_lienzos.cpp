@@ -76,28 +76,29 @@ QString Ejecutar(const QString& programa, const QStringList& args)
 // scripts/install-deps installs poppler-utils; without it these tests fail, not skip.
 #define REQUIERE_POPPLER()                                                                                             \
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()                                 \
-        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())                                        \
+                 || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())                               \
         << "pdftotext/pdfinfo are missing (package poppler-utils)"
 
 QString Info(const QString& pdf, const QString& clave)
 {
     const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(clave), QRegularExpression::MultilineOption);
-    return re.match(Ejecutar(QStringLiteral("pdfinfo"), { pdf })).captured(1).trimmed();
+    return re.match(Ejecutar(QStringLiteral("pdfinfo"), {pdf})).captured(1).trimmed();
 }
 
 QString TextoDePagina(const QString& pdf, int pagina)
 {
     const QString n = QString::number(pagina);
-    return Ejecutar(QStringLiteral("pdftotext"),
-        { QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-") });
+    return Ejecutar(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
 }
 
 // The box of a word on page 1, in points from the top-left corner.
 QRectF CajaDePalabra(const QString& pdf, const QString& palabra)
 {
     const QString html = Ejecutar(QStringLiteral("pdftotext"),
-        { QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-            pdf, QStringLiteral("-") });
+                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                   QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     const QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                                                "yMax=\"([\\d.]+)\">%1</word>")
                                     .arg(QRegularExpression::escape(palabra)));
@@ -105,7 +106,7 @@ QRectF CajaDePalabra(const QString& pdf, const QString& palabra)
     if (!m.hasMatch())
         return {};
     return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
 }
 
 QStringList Archivos(const QString& carpeta)
@@ -142,7 +143,7 @@ TEST(LienzoEscala, EveryModeNamesTheSamePlaceInItsUnits)
         double ancho, alto, unaPulgada;
     };
     for (const Caso c :
-        { Caso { vbTwips, 14400, 7200, 1440 }, Caso { vbPoints, 720, 360, 72 }, Caso { vbPixels, 960, 480, 96 } }) {
+         {Caso {vbTwips, 14400, 7200, 1440}, Caso {vbPoints, 720, 360, 72}, Caso {vbPixels, 960, 480, 96}}) {
         SCOPED_TRACE(c.modo);
         LienzoImagen l(960, 480);
         l.setCurrentX(1440);
@@ -252,8 +253,8 @@ TEST(LienzoTexto, FontSizeReadBackIsTheSizeInEffect)
         double pedido, efectivo;
     };
     LienzoImagen l(10, 10);
-    for (const Caso c : { Caso { 10, 10 }, Caso { 8.25, 8.25 }, Caso { 10.03, 10.05 }, Caso { 3.7 * 0.37, 1.35 },
-             Caso { 0, 0.05 }, Caso { -4, 0.05 } }) {
+    for (const Caso c : {Caso {10, 10}, Caso {8.25, 8.25}, Caso {10.03, 10.05}, Caso {3.7 * 0.37, 1.35}, Caso {0, 0.05},
+                         Caso {-4, 0.05}}) {
         l.setFontSize(c.pedido);
         EXPECT_DOUBLE_EQ(l.FontSize(), c.efectivo) << c.pedido;
     }
@@ -266,7 +267,7 @@ TEST(LienzoTexto, WidthIsProportionalToTheSize)
     const QString t = QStringLiteral("Total del informe: 1.234.567,89");
     l.setFontSize(10);
     const double base = l.TextWidth(t) / 10;
-    for (double puntos : { 5.0, 7.0, 13.5, 36.0 }) {
+    for (double puntos : {5.0, 7.0, 13.5, 36.0}) {
         l.setFontSize(puntos);
         EXPECT_NEAR(l.TextWidth(t) / puntos / base, 1.0, 0.003) << puntos;
     }
@@ -279,11 +280,11 @@ TEST(LienzoTexto, PictureAndPrinterMeasureAlike)
     LienzoImpresora papel(LienzoImpresora::SalidaPdf::Archivo, d.Archivo(QStringLiteral("m.pdf")));
     ASSERT_NEAR(papel.TwipsPerPixelY(), 1.2, 1e-9);
     const QString texto = QStringLiteral("Informe de ventas por región — Total 1.234.567,89");
-    for (const char* nombre : { "Arial", "Times New Roman", "Courier New" })
-        for (bool negrita : { false, true })
-            for (double puntos : { 7.0, 10.0, 14.5 }) {
+    for (const char* nombre : {"Arial", "Times New Roman", "Courier New"})
+        for (bool negrita : {false, true})
+            for (double puntos : {7.0, 10.0, 14.5}) {
                 SCOPED_TRACE(::testing::Message() << nombre << " " << negrita << " " << puntos);
-                for (Lienzo* l : { static_cast<Lienzo*>(&pantalla), static_cast<Lienzo*>(&papel) }) {
+                for (Lienzo* l : {static_cast<Lienzo*>(&pantalla), static_cast<Lienzo*>(&papel)}) {
                     l->setFontName(QString::fromLatin1(nombre));
                     l->setFontBold(negrita);
                     l->setFontSize(puntos);
@@ -307,7 +308,7 @@ TEST(LienzoTexto, ZoomedPictureMeasuresAsThePrinter)
     const QString texto = QStringLiteral("Subtotal de la sección Clientes: 98.765,43");
     const double esperado = papel.TextWidth(texto), esperadoAlto = papel.TextHeight(texto);
     const double W = std::round(papel.Width()), H = std::round(papel.Height());
-    for (double zoom : { 0.25, 0.37, 0.5, 0.75, 1.0, 1.5, 2.0 }) {
+    for (double zoom : {0.25, 0.37, 0.5, 0.75, 1.0, 1.5, 2.0}) {
         SCOPED_TRACE(zoom);
         LienzoImagen vista(int(std::lround(W * zoom / 15)), int(std::lround(H * zoom / 15)));
         const double factor = vista.ScaleWidth() / W;
@@ -340,7 +341,7 @@ TEST(LienzoImagenPixeles, LineIsDrawnInTheForeColourAndMovesThePosition)
 
 TEST(LienzoImagenPixeles, DrawWidthIsInDevicePixelsWhateverTheScale)
 {
-    for (bool escalado : { false, true }) {
+    for (bool escalado : {false, true}) {
         SCOPED_TRACE(escalado);
         LienzoImagen l(400, 300);
         if (escalado)
@@ -361,9 +362,9 @@ TEST(LienzoImagenPixeles, DrawStyleSetsThePattern)
         int32_t estilo;
         double minimo, maximo; // share of the line's length inked
     };
-    for (const Caso c : { Caso { vbSolid, 0.98, 1 }, Caso { vbDash, 0.6, 0.9 }, Caso { vbDot, 0.35, 0.65 },
-             Caso { vbDashDot, 0.4, 0.65 }, Caso { vbDashDotDot, 0.45, 0.75 }, Caso { vbInvisible, 0, 0 },
-             Caso { vbInsideSolid, 0.98, 1 } }) {
+    for (const Caso c :
+         {Caso {vbSolid, 0.98, 1}, Caso {vbDash, 0.6, 0.9}, Caso {vbDot, 0.35, 0.65}, Caso {vbDashDot, 0.4, 0.65},
+          Caso {vbDashDotDot, 0.45, 0.75}, Caso {vbInvisible, 0, 0}, Caso {vbInsideSolid, 0.98, 1}}) {
         SCOPED_TRACE(c.estilo);
         LienzoImagen l(400, 100);
         l.setDrawStyle(c.estilo);
@@ -406,8 +407,8 @@ TEST(LienzoImagenPixeles, ArcGoesCounterClockwiseFromStartToEnd)
         double inicio, fin;
         int signoX, signoY; // the quarter, y downwards
     };
-    for (const Caso c : { Caso { 3 * kPi / 2, 0, 1, 1 }, Caso { 0, kPi / 2, 1, -1 }, Caso { kPi / 2, kPi, -1, -1 },
-             Caso { kPi, 3 * kPi / 2, -1, 1 }, Caso { -kPi, -3 * kPi / 2, -1, 1 } }) {
+    for (const Caso c : {Caso {3 * kPi / 2, 0, 1, 1}, Caso {0, kPi / 2, 1, -1}, Caso {kPi / 2, kPi, -1, -1},
+                         Caso {kPi, 3 * kPi / 2, -1, 1}, Caso {-kPi, -3 * kPi / 2, -1, 1}}) {
         SCOPED_TRACE(::testing::Message() << c.inicio << " -> " << c.fin);
         LienzoImagen l(400, 400);
         l.Circle(200 * px, 200 * px, 100 * px, c.inicio, c.fin);
@@ -545,7 +546,7 @@ TEST(LienzoImpresoraPdf, PagesCarryTheirTextAndTwipZeroIsThePaperCorner)
     EXPECT_DOUBLE_EQ(l.Height(), 842 * 20);
     EXPECT_DOUBLE_EQ(l.ScaleWidth(), l.Width());
 
-    const QStringList paginas = { QStringLiteral("Primera"), QStringLiteral("Segunda"), QStringLiteral("Tercera") };
+    const QStringList paginas = {QStringLiteral("Primera"), QStringLiteral("Segunda"), QStringLiteral("Tercera")};
     l.setFontSize(12);
     const double ancho = l.TextWidth(paginas[0]);
     for (int i = 0; i < paginas.size(); ++i) {
@@ -588,8 +589,8 @@ TEST(LienzoImpresoraPdf, PaperSizeCanBeSet)
         double anchoReal, altoReal;
     };
     // Landscape, portrait, and A4 rounded to whole twips, which snaps to A4.
-    for (const Caso c : { Caso { 8000, 6000, "400 x 300", 8000, 6000 }, Caso { 6000, 9000, "300 x 450", 6000, 9000 },
-             Caso { 11906, 16838, "595 x 842 pts (A4)", 11900, 16840 } }) {
+    for (const Caso c : {Caso {8000, 6000, "400 x 300", 8000, 6000}, Caso {6000, 9000, "300 x 450", 6000, 9000},
+                         Caso {11906, 16838, "595 x 842 pts (A4)", 11900, 16840}}) {
         SCOPED_TRACE(c.tamano);
         prueba::Carpeta d;
         LienzoImpresora l(LienzoImpresora::SalidaPdf::Archivo, d.Archivo(QStringLiteral("p.pdf")));
@@ -612,20 +613,20 @@ TEST(LienzoImpresoraPdf, TheJobWritesBesideTheFileAndAFailedJobLeavesItAlone)
     {
         LienzoImpresora l(LienzoImpresora::SalidaPdf::Archivo, pdf);
         l.EndDoc(); // nothing drawn: nothing happens
-        EXPECT_EQ(Archivos(d.Ruta()), QStringList { QStringLiteral("informe.pdf") });
+        EXPECT_EQ(Archivos(d.Ruta()), QStringList {QStringLiteral("informe.pdf")});
         l.Print(QStringLiteral("a medias"));
         const QStringList durante = Archivos(d.Ruta());
         ASSERT_EQ(durante.size(), 2);
         EXPECT_TRUE(durante[0].startsWith(QStringLiteral(".informe.pdf."))) << durante[0].toStdString();
         EXPECT_EQ(Leer(pdf), "anterior");
     } // the job never ended
-    EXPECT_EQ(Archivos(d.Ruta()), QStringList { QStringLiteral("informe.pdf") });
+    EXPECT_EQ(Archivos(d.Ruta()), QStringList {QStringLiteral("informe.pdf")});
     EXPECT_EQ(Leer(pdf), "anterior");
 
     LienzoImpresora l(LienzoImpresora::SalidaPdf::Archivo, pdf);
     l.Print(QStringLiteral("completo"));
     l.EndDoc();
-    EXPECT_EQ(Archivos(d.Ruta()), QStringList { QStringLiteral("informe.pdf") });
+    EXPECT_EQ(Archivos(d.Ruta()), QStringList {QStringLiteral("informe.pdf")});
     EXPECT_TRUE(Leer(pdf).startsWith("%PDF"));
 }
 

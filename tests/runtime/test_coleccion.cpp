@@ -8,7 +8,10 @@ namespace {
 struct Cosa {
     int n;
 };
-std::shared_ptr<Cosa> C(int n) { return std::make_shared<Cosa>(Cosa{n}); }
+std::shared_ptr<Cosa> C(int n)
+{
+    return std::make_shared<Cosa>(Cosa {n});
+}
 
 int NumeroDe(const std::function<void()>& f)
 {

@@ -8,8 +8,7 @@ using namespace qor;
 using qor::prueba::ConLocale;
 
 namespace {
-template <class F>
-int NumeroDe(F f)
+template <class F> int NumeroDe(F f)
 {
     try {
         f();
@@ -31,9 +30,19 @@ TEST(Conversiones, IntegersRoundHalvesToEvenAndCheckRange)
         int error;
     };
     const Caso bytes[] = {
-        {"0", 0, 0}, {"255", 255, 0}, {" 7 ", 7, 0}, {"2.5", 2, 0}, {"3.5", 4, 0}, {"255.4", 255, 0},
-        {"255.5", -999, ErrDesbordamiento}, {"300", -999, ErrDesbordamiento}, {"-1", -999, ErrDesbordamiento},
-        {"abc", -999, ErrTipos}, {"", -999, ErrTipos}, {"12abc", -999, ErrTipos}, {"&HFF", 255, 0},
+        {"0", 0, 0},
+        {"255", 255, 0},
+        {" 7 ", 7, 0},
+        {"2.5", 2, 0},
+        {"3.5", 4, 0},
+        {"255.4", 255, 0},
+        {"255.5", -999, ErrDesbordamiento},
+        {"300", -999, ErrDesbordamiento},
+        {"-1", -999, ErrDesbordamiento},
+        {"abc", -999, ErrTipos},
+        {"", -999, ErrTipos},
+        {"12abc", -999, ErrTipos},
+        {"&HFF", 255, 0},
         {"True", -999, ErrDesbordamiento}, // True is -1
     };
     for (const auto& k : bytes) {
@@ -77,8 +86,9 @@ TEST(Conversiones, NumbersFollowTheLocale)
 // Plain numbers take a short road; it must end where the locale's parser does.
 TEST(Conversiones, PlainNumbersReadAsTheLocaleReadsThem)
 {
-    const char* const textos[] = {"0", "12", "-3", "007", "12.5", "12,5", "-0.25", "1.", ".5", "1.2.3",
-                                  "1,000", "123456789012345678901234567890", "0.1", "2.675", "-", "9,99"};
+    const char* const textos[] = {"0",     "12",    "-3", "007",   "12.5",  "12,5",
+                                  "-0.25", "1.",    ".5", "1.2.3", "1,000", "123456789012345678901234567890",
+                                  "0.1",   "2.675", "-",  "9,99"};
     for (const QLocale& l : {QLocale::c(), kEspana, QLocale(QLocale::German, QLocale::Germany)}) {
         ConLocale c(l);
         for (const char* t : textos) {
@@ -120,8 +130,8 @@ TEST(Conversiones, ValReadsTheLeadingNumberWithAPoint)
         const char* texto;
         double esperado;
     } casos[] = {
-        {"12.5abc", 12.5}, {"  -3", -3}, {"1 2 3", 123}, {"1,5", 1}, {"", 0}, {"abc", 0}, {".5", 0.5},
-        {"2e3", 2000}, {"1.5.6", 1.5}, {"&H10", 16}, {"+7", 7}, {"50", 50},
+        {"12.5abc", 12.5}, {"  -3", -3},  {"1 2 3", 123}, {"1,5", 1},   {"", 0},   {"abc", 0},
+        {".5", 0.5},       {"2e3", 2000}, {"1.5.6", 1.5}, {"&H10", 16}, {"+7", 7}, {"50", 50},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.texto);

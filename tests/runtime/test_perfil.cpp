@@ -31,11 +31,11 @@ TEST(Perfil, LooksUpLikeTheProfileFunctions)
         {"GENERAL", "TITULO", "Ventas del mes"}, // case-insensitive, trimmed, first wins
         {"General", "Comillas", "  con blancos  "},
         {"General", "Simple", "x"},
-        {"General", "Vacio", ""},          // present and empty is not the default
-        {"General", "Oculta", "(def)"},    // comment line
+        {"General", "Vacio", ""}, // present and empty is not the default
+        {"General", "Oculta", "(def)"}, // comment line
         {"General", "SinIgual", "(def)"},
         {"General", "Igual", "a=b"},
-        {"General", "Otra", "(def)"},      // a repeated section is not read
+        {"General", "Otra", "(def)"}, // a repeated section is not read
         {"pie", "fila1", "pie"},
         {"Falta", "Fila1", "(def)"},
     };

@@ -107,17 +107,47 @@ TEST(RecordsetEsquema, ReglasDeOpen)
         std::function<void(Recordset&)> hacer;
     };
     const Caso casos[] = {
-        {"campo repetido con otra caja", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto); rs.AppendField("a", TipoCampo::Entero32); }},
+        {"campo repetido con otra caja",
+         [](Recordset& rs) {
+             rs.AppendField("A", TipoCampo::Texto);
+             rs.AppendField("a", TipoCampo::Entero32);
+         }},
         {"nombre vacío", [](Recordset& rs) { rs.AppendField("", TipoCampo::Texto); }},
         {"tamaño negativo", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto, -1); }},
         {"Open sin campos", [](Recordset& rs) { rs.Open(); }},
-        {"campo tras Open", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto); rs.Open(); rs.AppendField("B", TipoCampo::Texto); }},
-        {"Open dos veces", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto); rs.Open(); rs.Open(); }},
-        {"AddNew sin abrir", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto); rs.AddNew(); }},
-        {"Value sin abrir", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto); rs.Value(0); }},
-        {"Eof sin abrir", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto); rs.Eof(); }},
+        {"campo tras Open",
+         [](Recordset& rs) {
+             rs.AppendField("A", TipoCampo::Texto);
+             rs.Open();
+             rs.AppendField("B", TipoCampo::Texto);
+         }},
+        {"Open dos veces",
+         [](Recordset& rs) {
+             rs.AppendField("A", TipoCampo::Texto);
+             rs.Open();
+             rs.Open();
+         }},
+        {"AddNew sin abrir",
+         [](Recordset& rs) {
+             rs.AppendField("A", TipoCampo::Texto);
+             rs.AddNew();
+         }},
+        {"Value sin abrir",
+         [](Recordset& rs) {
+             rs.AppendField("A", TipoCampo::Texto);
+             rs.Value(0);
+         }},
+        {"Eof sin abrir",
+         [](Recordset& rs) {
+             rs.AppendField("A", TipoCampo::Texto);
+             rs.Eof();
+         }},
         {"RecordCount sin abrir", [](Recordset& rs) { rs.RecordCount(); }},
-        {"filtro sin abrir", [](Recordset& rs) { rs.AppendField("A", TipoCampo::Texto); rs.setFilter("A = 'x'"); }},
+        {"filtro sin abrir",
+         [](Recordset& rs) {
+             rs.AppendField("A", TipoCampo::Texto);
+             rs.setFilter("A = 'x'");
+         }},
         {"Clone sin abrir", [](Recordset& rs) { rs.Clone(); }},
     };
     for (const auto& c : casos) {
@@ -262,14 +292,20 @@ TEST(RecordsetValores, CampoDesconocido)
 // shared and very long texts: every cell reads back as written.
 TEST(RecordsetValores, MuchasFilasDispersasSeLeenIgual)
 {
-    auto rs = Tabla({{"A", TipoCampo::Texto}, {"B", TipoCampo::Texto}, {"C", TipoCampo::Texto, 40000},
-                     {"N", TipoCampo::Entero16}, {"D", TipoCampo::Doble}, {"L", TipoCampo::Booleano}});
+    auto rs = Tabla({{"A", TipoCampo::Texto},
+                     {"B", TipoCampo::Texto},
+                     {"C", TipoCampo::Texto, 40000},
+                     {"N", TipoCampo::Entero16},
+                     {"D", TipoCampo::Doble},
+                     {"L", TipoCampo::Booleano}});
     std::mt19937 azar(7);
     const QString repetidos[] = {QStringLiteral("Texto"), QStringLiteral("F1"), QStringLiteral("f1"), QString()};
     auto texto = [&]() -> std::optional<QString> {
         switch (azar() % 6) {
-        case 0: return std::nullopt;
-        case 1: return repetidos[azar() % 4];
+        case 0:
+            return std::nullopt;
+        case 1:
+            return repetidos[azar() % 4];
         case 2: // now and then past 32767, where the length takes two units
             return QString(int(azar() % (azar() % 40 ? 3000 : 33000)), QChar(char16_t(u'a' + azar() % 26)));
         default: {
@@ -292,9 +328,15 @@ TEST(RecordsetValores, MuchasFilasDispersasSeLeenIgual)
         f.a = texto();
         // Same object, equal copy, or unrelated: stored once or not, it reads the same.
         switch (azar() % 3) {
-        case 0: f.b = f.a; break;
-        case 1: f.b = f.a ? std::optional<QString>(QString(f.a->constData(), f.a->size())) : std::nullopt; break;
-        default: f.b = texto(); break;
+        case 0:
+            f.b = f.a;
+            break;
+        case 1:
+            f.b = f.a ? std::optional<QString>(QString(f.a->constData(), f.a->size())) : std::nullopt;
+            break;
+        default:
+            f.b = texto();
+            break;
         }
         f.c = azar() % 500 == 0 ? std::optional<QString>(QString(40000, u'z')) : texto();
         if (i % 7 == 0)
@@ -435,7 +477,7 @@ TEST(RecordsetCursor, FilaPendiente)
     EXPECT_EQ(rs->RecordCount(), 3);
     rs->MoveFirst();
     EXPECT_EQ(rs->RecordCount(), 4);
-    EXPECT_EQ(Ids(*rs), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Ids(*rs), (std::vector<int> {1, 2, 3, 4}));
 
     // Committed rows are not edited; at EOF there is no row at all.
     rs->MoveFirst();
@@ -469,9 +511,14 @@ class RecordsetFiltro : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rs = Tabla({{"Id", TipoCampo::Entero32}, {"Nombre", TipoCampo::Texto, 30}, {"Pagina", TipoCampo::Entero32},
-                    {"Precio", TipoCampo::Doble}, {"Activo", TipoCampo::Booleano}, {"Alta", TipoCampo::Fecha},
-                    {"Codigo", TipoCampo::Texto}, {"Corto", TipoCampo::Entero16}});
+        rs = Tabla({{"Id", TipoCampo::Entero32},
+                    {"Nombre", TipoCampo::Texto, 30},
+                    {"Pagina", TipoCampo::Entero32},
+                    {"Precio", TipoCampo::Doble},
+                    {"Activo", TipoCampo::Booleano},
+                    {"Alta", TipoCampo::Fecha},
+                    {"Codigo", TipoCampo::Texto},
+                    {"Corto", TipoCampo::Entero16}});
         const QVariant nulo;
         auto fecha = [](int y, int m, int d, int h = 0, int mi = 0) { return QDateTime(QDate(y, m, d), QTime(h, mi)); };
         struct F {
@@ -489,8 +536,15 @@ protected:
         int id = 0;
         for (const F& f : filas) {
             ++id;
-            Anexar(*rs, {{"Id", id}, {"Nombre", f.nombre}, {"Pagina", f.pagina}, {"Corto", f.pagina}, {"Precio", f.precio},
-                         {"Activo", f.activo}, {"Alta", f.alta}, {"Codigo", f.codigo}});
+            Anexar(*rs,
+                   {{"Id", id},
+                    {"Nombre", f.nombre},
+                    {"Pagina", f.pagina},
+                    {"Corto", f.pagina},
+                    {"Precio", f.precio},
+                    {"Activo", f.activo},
+                    {"Alta", f.alta},
+                    {"Codigo", f.codigo}});
         }
     }
 
@@ -547,12 +601,12 @@ TEST_F(RecordsetFiltro, Expresiones)
         {"Activo <> 'True'", {2, 4}},
         {"Alta = #2024-01-05#", {1}},
         {"Alta >= #1/5/2024#", {1, 2, 6, 7}}, // month first between #
-        {"Alta < '01/01/2024'", {3}},         // day first in text, as values are written
+        {"Alta < '01/01/2024'", {3}}, // day first in text, as values are written
         {"Alta = #2024-02-10 08:30#", {2}},
-        {"Codigo > 9", {2, 4}},     // numbers compare the text read as a number
+        {"Codigo > 9", {2, 4}}, // numbers compare the text read as a number
         {"Codigo = 10", {2, 4}},
         {"Codigo < 50", {1, 2, 4}}, // a text that is no number passes neither way
-        {"Codigo = '10'", {2}},     // texts compare as texts
+        {"Codigo = '10'", {2}}, // texts compare as texts
         {"Codigo > '9'", {3, 6}},
         {"Codigo = ''", {7}},
     };
@@ -571,12 +625,42 @@ TEST_F(RecordsetFiltro, Expresiones)
 TEST_F(RecordsetFiltro, ExpresionMalaEsErrorYConservaElFiltro)
 {
     const char* malas[] = {
-        "Falta = 1", "[Falta] = 1", "[Pagina = 1", "Nombre = 'abc", "Nombre = 'abc''", "(Pagina = 1", "Pagina = 1)",
-        "((Pagina = 1)", "Pagina =", "Pagina", "= 1", "Pagina = 1 AND", "Pagina = 1 OR OR Pagina = 2", "Pagina == 1",
-        "Pagina = 1 2", "garbage !!", "Pagina = abc", "Pagina = 'abc'", "Alta = #31/31/2024#", "Alta = #2024-01-05",
-        "Alta = 5", "Nombre LIKE 'a*b'", "Nombre LIKE 5", "Activo > True", "Activo = 'quizás'", "Nombre = #2024-01-01#",
-        "Pagina = #2024-01-01#", "Pagina = 1e999", "Pagina = .", "Pagina = -", "Pagina = 1 AND ()", "()",
-        "Pagina LIKE", "Pagina = 1;", "Pagina = 1 NOT", "1 = Pagina",
+        "Falta = 1",
+        "[Falta] = 1",
+        "[Pagina = 1",
+        "Nombre = 'abc",
+        "Nombre = 'abc''",
+        "(Pagina = 1",
+        "Pagina = 1)",
+        "((Pagina = 1)",
+        "Pagina =",
+        "Pagina",
+        "= 1",
+        "Pagina = 1 AND",
+        "Pagina = 1 OR OR Pagina = 2",
+        "Pagina == 1",
+        "Pagina = 1 2",
+        "garbage !!",
+        "Pagina = abc",
+        "Pagina = 'abc'",
+        "Alta = #31/31/2024#",
+        "Alta = #2024-01-05",
+        "Alta = 5",
+        "Nombre LIKE 'a*b'",
+        "Nombre LIKE 5",
+        "Activo > True",
+        "Activo = 'quizás'",
+        "Nombre = #2024-01-01#",
+        "Pagina = #2024-01-01#",
+        "Pagina = 1e999",
+        "Pagina = .",
+        "Pagina = -",
+        "Pagina = 1 AND ()",
+        "()",
+        "Pagina LIKE",
+        "Pagina = 1;",
+        "Pagina = 1 NOT",
+        "1 = Pagina",
     };
     rs->setFilter("Pagina = 2");
     rs->MoveNext();
@@ -586,14 +670,12 @@ TEST_F(RecordsetFiltro, ExpresionMalaEsErrorYConservaElFiltro)
         EXPECT_EQ(rs->Filter(), "Pagina = 2");
         EXPECT_EQ(rs->AbsolutePosition(), 2);
     }
-    EXPECT_EQ(Ids(*rs), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Ids(*rs), (std::vector<int> {2, 3}));
 }
 
 TEST_F(RecordsetFiltro, AnidamientoAcotadoYCadenasLargas)
 {
-    auto anidada = [](int n) {
-        return QString(n, u'(') + QStringLiteral("Pagina = 2") + QString(n, u')');
-    };
+    auto anidada = [](int n) { return QString(n, u'(') + QStringLiteral("Pagina = 2") + QString(n, u')'); };
     rs->setFilter(anidada(100));
     EXPECT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(NumeroDeError([&] { rs->setFilter(anidada(101)); }), ErrFiltro);
@@ -603,7 +685,7 @@ TEST_F(RecordsetFiltro, AnidamientoAcotadoYCadenasLargas)
     for (int i = 0; i < 20000; ++i)
         larga += QStringLiteral(" OR Pagina = %1 AND Id > 0").arg(100 + i);
     rs->setFilter(larga);
-    EXPECT_EQ(Ids(*rs), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Ids(*rs), (std::vector<int> {2, 3}));
 }
 
 TEST_F(RecordsetFiltro, PredicadoPerezosoUnaVezPorFila)
@@ -615,7 +697,7 @@ TEST_F(RecordsetFiltro, PredicadoPerezosoUnaVezPorFila)
     });
     EXPECT_EQ(llamadas, 1); // positioned on the first passing row, nothing further
     EXPECT_TRUE(rs->Filter().isEmpty());
-    EXPECT_EQ(Ids(*rs), (std::vector<int>{1, 2, 4, 6}));
+    EXPECT_EQ(Ids(*rs), (std::vector<int> {1, 2, 4, 6}));
     EXPECT_EQ(llamadas, 7);
     rs->RecordCount();
     rs->MoveLast();
@@ -648,9 +730,9 @@ TEST_F(RecordsetFiltro, VistaFiltradaVeFilasAnexadasDespues)
     Anexar(*escritor, {{"Id", 8}, {"Pagina", 2}, {"Nombre", "nuevo"}});
     Anexar(*escritor, {{"Id", 9}, {"Pagina", 5}, {"Nombre", "nada"}});
     Anexar(*escritor, {{"Id", 10}, {"Pagina", 2}, {"Nombre", "otro"}});
-    EXPECT_EQ(Ids(*porIndice), (std::vector<int>{2, 3, 8, 10}));
-    EXPECT_EQ(Ids(*indiceYResto), (std::vector<int>{8}));
-    EXPECT_EQ(Ids(*porRecorrido), (std::vector<int>{8, 9}));
+    EXPECT_EQ(Ids(*porIndice), (std::vector<int> {2, 3, 8, 10}));
+    EXPECT_EQ(Ids(*indiceYResto), (std::vector<int> {8}));
+    EXPECT_EQ(Ids(*porRecorrido), (std::vector<int> {8, 9}));
 
     // A view at its end moves on to rows that arrived meanwhile.
     porIndice->MoveLast();
@@ -709,7 +791,9 @@ TEST_F(RecordsetFiltro, ClonesCompartenFilasConFiltroYPosicionPropios)
 // and after more rows arrive.
 TEST(RecordsetIndice, IgualQueUnRecorrido)
 {
-    auto rs = Tabla({{"Id", TipoCampo::Entero32}, {"Pagina", TipoCampo::Entero32}, {"Fila", TipoCampo::Entero16},
+    auto rs = Tabla({{"Id", TipoCampo::Entero32},
+                     {"Pagina", TipoCampo::Entero32},
+                     {"Fila", TipoCampo::Entero16},
                      {"Tipo", TipoCampo::Texto}});
     std::mt19937 azar(11);
     struct F {
