@@ -20,19 +20,16 @@ cDocumento::cDocumento()
     paginas_->setRsObjetos(RsObjetos);
 }
 
-cDocumento::~cDocumento()
-{
-    // The collection may outlive us in a host's hands: it must not call back.
-    if (paginas_) {
-        paginas_->AntesDeNuevaPagina = nullptr;
-        paginas_->DespuesDeNuevaPagina = nullptr;
-    }
-}
+cDocumento::~cDocumento() = default;
 
 void cDocumento::Escuchar()
 {
-    // The handlers hold no reference: the document owns the collection.
-    paginas_->AntesDeNuevaPagina = [this](std::shared_ptr<cPagina>& cPag) {
+    // The collection may outlive us in a host's hands, or pass to another
+    // document: the handlers hold no reference and go quiet once we are gone.
+    std::weak_ptr<char> vivo = vivo_;
+    paginas_->AntesDeNuevaPagina = [this, vivo](std::shared_ptr<cPagina>& cPag) {
+        if (vivo.expired())
+            return;
         if (TipoOUT == VistaPrevia && ventana_) {
             if (paginas_->Count() == 1)
                 ventana_->PreviewPagina(shared_from_this(), 1, 0);
@@ -41,7 +38,9 @@ void cDocumento::Escuchar()
         if (AntesDeNuevaPagina)
             AntesDeNuevaPagina(cPag);
     };
-    paginas_->DespuesDeNuevaPagina = [this](std::shared_ptr<cPagina>& cPag) {
+    paginas_->DespuesDeNuevaPagina = [this, vivo](std::shared_ptr<cPagina>& cPag) {
+        if (vivo.expired())
+            return;
         if (DespuesDeNuevaPagina)
             DespuesDeNuevaPagina(cPag);
     };

@@ -186,6 +186,7 @@ private:
     std::shared_ptr<Recordset> rsRpt_;
     std::shared_ptr<qor::Marcadores> marcadores_;
     std::shared_ptr<qor::Imagenes> imagenes_;
+    std::shared_ptr<char> vivo_ = std::make_shared<char>(); // see Escuchar
 };
 
 // Gives the report a new, empty document (the start of a run that does not

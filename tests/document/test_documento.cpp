@@ -169,6 +169,19 @@ TEST(Documento, ANewPageCollectionIsListenedTo)
     nueva->Add();
     nueva->Add();
     EXPECT_EQ(visto, (QStringList {"despues", "antes", "despues"}));
+
+    // A collection passed on to another document, or kept after its document
+    // is gone, calls back only the document that has it.
+    auto otro = std::make_shared<cDocumento>();
+    int delOtro = 0;
+    otro->DespuesDeNuevaPagina = [&](std::shared_ptr<cPagina>&) { ++delOtro; };
+    otro->setPaginas(nueva);
+    f.doc.reset();
+    nueva->Add();
+    EXPECT_EQ(delOtro, 1);
+    otro.reset();
+    nueva->Add();
+    EXPECT_EQ(visto.size(), 3);
 }
 
 TEST(Documento, DataTableWithoutHeaderLinesIsOnlyStored)
