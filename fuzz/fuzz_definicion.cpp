@@ -1,16 +1,13 @@
 // A definition file from outside: both loaders must either fill the report or
 // stop with a qor::Error. Anything else (a crash, a leak, another exception)
 // is a bug.
+#include "ArchivoFuzz.h"
 #include "definitions/cReportes.h"
 #include "runtime/AjustesHost.h"
 #include "runtime/Error.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,34 +15,6 @@
 namespace {
 
 const QString kClave = QStringLiteral("fuzz");
-
-// One folder per process; every run rewrites the same file in it. In memory
-// when the system offers it: truncating a file on disk thousands of times a
-// second costs more than the load itself.
-QString Base()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-    return base + QStringLiteral("/qor-fuzz-XXXXXX");
-}
-
-const QString& Carpeta()
-{
-    static QTemporaryDir dir(Base());
-    if (!dir.isValid())
-        std::abort();
-    static const QString ruta = dir.path();
-    return ruta;
-}
-
-void Escribir(const QString& ruta, const uint8_t* data, size_t size)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    if (f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
-        std::abort();
-}
 
 } // namespace
 
@@ -56,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qor::Ajustes().ModoDepuracion = false; // errors must still surface from the loaders
 
     qor::cReportes registro;
-    registro.RutaRpt = Carpeta();
+    registro.RutaRpt = qor::fuzz::Carpeta();
     const QString ruta = registro.RutaArchivo(kClave);
-    Escribir(ruta, data, size);
+    qor::fuzz::Escribir(ruta, data, size);
 
     {
         qor::cReporte r;

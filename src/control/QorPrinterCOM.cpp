@@ -100,29 +100,9 @@ std::shared_ptr<cReporte> QorPrinterCOM::NuevoRpt(const QString& KeyRpt, QString
 
         if (!Concatenar)
             NuevoDocumento(*actual_);
-        const auto doc = actual_->cDocumento();
-        if (!doc)
-            Lanzar(ErrObjeto);
-        doc->Fonts = actual_->Fuentes();
-        doc->EncP = actual_->EncabezadoPag();
-        doc->PieP = actual_->PiePag();
-        doc->Titulo = actual_->Titulo;
-        doc->SubTitulo = actual_->SubTitulo;
-        doc->MIzq = actual_->MargenIzq;
-        doc->MDer = actual_->MargenDer;
-        doc->MSup = actual_->MargenSup;
-        doc->MInf = actual_->MargenInf;
-        doc->VerEncab = actual_->VerEncab;
-        doc->VerPie = actual_->VerPie;
-        doc->Numeracion = actual_->Numeracion;
-        doc->FechaImpresion = actual_->FechaImpresion;
-        doc->HoraImpresion = actual_->HoraImpresion;
-        doc->EstiloEncabezado = actual_->EstiloEncabezado;
-        doc->Font = actual_->Font;
-        doc->FuenteName = actual_->FuenteName;
-        doc->FuenteSize = actual_->FuenteSize;
+        CopiarDefinicion(*actual_);
+        actual_->cDocumento()->Paginas()->Add(QString());
 
-        doc->Paginas()->Add(QString());
         return actual_;
     });
 }

@@ -209,4 +209,29 @@ void NuevoDocumento(cReporte& reporte)
     reporte.setcDocumento(std::make_shared<cDocumento>());
 }
 
+void CopiarDefinicion(cReporte& reporte)
+{
+    const auto doc = reporte.cDocumento();
+    if (!doc)
+        Lanzar(ErrObjeto);
+    doc->Fonts = reporte.Fuentes();
+    doc->EncP = reporte.EncabezadoPag();
+    doc->PieP = reporte.PiePag();
+    doc->Titulo = reporte.Titulo;
+    doc->SubTitulo = reporte.SubTitulo;
+    doc->MIzq = reporte.MargenIzq;
+    doc->MDer = reporte.MargenDer;
+    doc->MSup = reporte.MargenSup;
+    doc->MInf = reporte.MargenInf;
+    doc->VerEncab = reporte.VerEncab;
+    doc->VerPie = reporte.VerPie;
+    doc->Numeracion = reporte.Numeracion;
+    doc->FechaImpresion = reporte.FechaImpresion;
+    doc->HoraImpresion = reporte.HoraImpresion;
+    doc->EstiloEncabezado = reporte.EstiloEncabezado;
+    doc->Font = reporte.Font;
+    doc->FuenteName = reporte.FuenteName;
+    doc->FuenteSize = reporte.FuenteSize;
+}
+
 } // namespace qor

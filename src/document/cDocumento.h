@@ -193,4 +193,10 @@ private:
 // concatenate). Lives here because definitions know nothing of documents.
 void NuevoDocumento(cReporte& reporte);
 
+// Copies what a run takes from its report into the report's document, in
+// this order: fonts and the page header and footer lines (shared, not
+// copied), titles, margins, header options and default font. 91 without a
+// document.
+void CopiarDefinicion(cReporte& reporte);
+
 } // namespace qor
