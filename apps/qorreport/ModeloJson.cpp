@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <charconv>
-#include <string>
 
 namespace qor {
 
@@ -13,9 +12,11 @@ namespace {
 // A 32-bit float printed by its shortest form (1417.5, not 1417.5000000001).
 double Corto(float f)
 {
-    char buf[32];
+    char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::stod(std::string(buf, r.ptr));
+    double d = 0;
+    std::from_chars(buf, r.ptr, d); // not stod: that one follows the process locale
+    return d;
 }
 
 QJsonObject Cmp(const cCmp& c, const QString& clave)

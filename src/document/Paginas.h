@@ -51,6 +51,8 @@ public:
     // Raised with the current page, which a handler may replace.
     Manejador AntesDeNuevaPagina;
     Manejador DespuesDeNuevaPagina;
+    // The document whose handlers these are, so that it lets go only of its own.
+    const void* Oyente = nullptr;
 
     std::shared_ptr<Recordset> RsPaginas() const { return rsPaginas_; }
     void setRsPaginas(std::shared_ptr<Recordset> rs) { rsPaginas_ = std::move(rs); }

@@ -25,6 +25,14 @@ std::shared_ptr<cFont> FuenteDe(const std::shared_ptr<Fuentes>& fuentes, const Q
     return f;
 }
 
+// Styles 7 to 12 are double lines of styles 1 to 6; anything above would
+// make every replay of its page fail, so it is refused when drawn.
+void ComprobarEstilo(uint8_t estilo)
+{
+    if (estilo > 2 * vbInsideSolid)
+        Lanzar(ErrArgumentoInvalido, QStringLiteral("DrawStyle %1 no es válido").arg(estilo));
+}
+
 void PonerFuente(Lienzo& l, const cFont& f, float size)
 {
     l.setFontName(f.Nombre);
@@ -98,6 +106,7 @@ void cDocumento::ImprimirLinea(float X1, float Y1, float X2, float Y2, uint8_t D
     Q_UNUSED(Color);
     Q_UNUSED(FillStyle);
     Q_UNUSED(FillColor);
+    ComprobarEstilo(DrawStyle);
     if (ImprimeDirecto(Configuracion)) {
         auto p = Impresora();
         p->setDrawWidth(DrawWidth);
@@ -145,6 +154,7 @@ void cDocumento::Marco(float Ancho, float Alto, float& PorcEsquina, float PosX, 
     Q_UNUSED(FillColor);
     if (!(Ancho > 0) || !(Alto > 0))
         return;
+    ComprobarEstilo(DrawStyle);
     if (PorcEsquina >= 1)
         PorcEsquina = PorcEsquina / 100;
     const float r = (Alto < Ancho ? Alto : Ancho) * PorcEsquina;

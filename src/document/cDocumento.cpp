@@ -27,6 +27,7 @@ void cDocumento::Escuchar()
     // The collection may outlive us in a host's hands, or pass to another
     // document: the handlers hold no reference and go quiet once we are gone.
     std::weak_ptr<char> vivo = vivo_;
+    paginas_->Oyente = this;
     paginas_->AntesDeNuevaPagina = [this, vivo](std::shared_ptr<cPagina>& cPag) {
         if (vivo.expired())
             return;
@@ -71,9 +72,11 @@ std::shared_ptr<qor::Paginas> cDocumento::Paginas()
 
 void cDocumento::setPaginas(std::shared_ptr<qor::Paginas> p)
 {
-    if (paginas_ && paginas_ != p) {
+    // The old collection may already listen to another document.
+    if (paginas_ && paginas_ != p && paginas_->Oyente == this) {
         paginas_->AntesDeNuevaPagina = nullptr;
         paginas_->DespuesDeNuevaPagina = nullptr;
+        paginas_->Oyente = nullptr;
     }
     paginas_ = std::move(p);
     if (paginas_)

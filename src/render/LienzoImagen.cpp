@@ -8,19 +8,37 @@
 namespace qor {
 
 namespace {
-// Large enough for any page at any zoom the preview offers, small enough
-// that a wrong unit cannot ask for gigabytes.
-constexpr int kMaxPixeles = 32767;
+// Large enough for any page at any zoom the preview offers (an A4 page at
+// 800 % and 96 dpi is 57 million pixels), small enough that a wrong unit
+// cannot ask for gigabytes.
+constexpr int kMaxLado = 32767;
+constexpr qint64 kMaxPixeles = 64LL * 1024 * 1024;
 
 int Acotar(int pixeles)
 {
-    return std::clamp(pixeles, 1, kMaxPixeles);
+    return std::clamp(pixeles, 1, kMaxLado);
+}
+
+// A picture over the budget is refused, not silently cut.
+QImage Nueva(int ancho, int alto)
+{
+    ancho = Acotar(ancho);
+    alto = Acotar(alto);
+    if (qint64(ancho) * alto > kMaxPixeles)
+        Lanzar(ErrMemoria, QStringLiteral("Una imagen de %1 × %2 píxeles es demasiado grande").arg(ancho).arg(alto));
+    return QImage(ancho, alto, QImage::Format_RGB32);
+}
+
+// Screen resolutions lie between these; anything else is a wrong value.
+double Dpi(double dpi)
+{
+    return std::isfinite(dpi) && dpi >= 1 && dpi <= 9600 ? dpi : 96;
 }
 } // namespace
 
 LienzoImagen::LienzoImagen(int anchoPixeles, int altoPixeles, double dpi)
-    : dpi_(dpi > 0 ? dpi : 96)
-    , imagen_(Acotar(anchoPixeles), Acotar(altoPixeles), QImage::Format_RGB32)
+    : dpi_(Dpi(dpi))
+    , imagen_(Nueva(anchoPixeles, altoPixeles))
 {
     imagen_.fill(Qt::white);
     const int ppm = int(std::lround(dpi_ / 0.0254));
@@ -92,8 +110,8 @@ void LienzoImagen::Redimensionar(int anchoPixeles, int altoPixeles)
     altoPixeles = Acotar(altoPixeles);
     if (anchoPixeles == imagen_.width() && altoPixeles == imagen_.height())
         return;
+    QImage nueva = Nueva(anchoPixeles, altoPixeles);
     TerminarPintor();
-    QImage nueva(anchoPixeles, altoPixeles, imagen_.format());
     nueva.setDotsPerMeterX(imagen_.dotsPerMeterX());
     nueva.setDotsPerMeterY(imagen_.dotsPerMeterY());
     nueva.fill(Qt::white);

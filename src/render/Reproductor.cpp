@@ -34,6 +34,13 @@ struct Columnas {
     }
 };
 
+// A host's table may not know its count (-1): then only the cursor tells.
+bool Vacia(Recordset& t)
+{
+    const int n = t.RecordCount();
+    return n == 0 || (n < 0 && t.Bof() && t.Eof());
+}
+
 // A column a row kind leaves empty reads as zero.
 double Numero(const Recordset& t, int campo)
 {
@@ -108,7 +115,7 @@ void DibujarLinea(const Recordset& t, const Columnas& c, Lienzo& lienzo)
 void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lienzo, double factor, int16_t pagina,
                        bool sustituir)
 {
-    if (!tabla || tabla->RecordCount() == 0)
+    if (!tabla || Vacia(*tabla))
         return;
     const Columnas c(*tabla);
     for (tabla->MoveFirst(); !tabla->Eof(); tabla->MoveNext()) {
@@ -181,7 +188,7 @@ QString ReemplazarCampos(const QString& texto, Recordset* tabla)
     if (!tabla)
         Lanzar(ErrObjeto);
     QString r = texto;
-    if (tabla->RecordCount() != 0 && r.contains(u'{')) {
+    if (!Vacia(*tabla) && r.contains(u'{')) {
         for (int i = 0; i < tabla->FieldCount(); ++i) {
             const QVariant v = tabla->Value(i);
             if (v.isNull())

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace qor {
 
@@ -336,7 +338,10 @@ double Val(const QString& texto)
                 s += exp;
         }
     }
-    const double d = std::strtod(s.c_str(), nullptr);
+    // Val reads "." whatever the process locale says: the C library's own
+    // number locale follows the environment once an application object exists.
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    const double d = strtod_l(s.c_str(), nullptr, c);
     if (!std::isfinite(d))
         Lanzar(ErrDesbordamiento);
     return d;
@@ -345,10 +350,17 @@ double Val(const QString& texto)
 namespace {
 QString NumeroATexto(double d, bool simple)
 {
-    char buf[64];
-    auto r = simple ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
-                    : std::to_chars(buf, buf + sizeof buf, d);
+    // The runtime writes plain digits ("100000", "0.0001") and turns to an
+    // exponent ("1E+15", "1E-05") only for very large or very small values.
+    char buf[400];
+    const double a = std::fabs(d);
+    const bool fijo = a == 0 || (a >= 1e-4 && a < 1e15);
+    const auto formato = fijo ? std::chars_format::fixed : std::chars_format::scientific;
+    auto r = simple ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d), formato)
+                    : std::to_chars(buf, buf + sizeof buf, d, formato);
     QString t = QString::fromLatin1(buf, r.ptr - buf);
+    if (!fijo)
+        t.replace(u'e', u'E');
     const QString sep = LocaleNumeros().decimalPoint();
     if (sep != QStringLiteral("."))
         t.replace(u'.', sep);

@@ -9,6 +9,7 @@ QString DescripcionError(int numero)
         return QStringLiteral("Argumento o llamada a procedimiento no válida");
     case ErrDesbordamiento:
         return QStringLiteral("Desbordamiento");
+    case ErrMemoria: return QStringLiteral("Memoria insuficiente");
     case ErrSubindice:
         return QStringLiteral("El subíndice está fuera del intervalo");
     case ErrTipos:

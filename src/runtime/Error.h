@@ -10,6 +10,7 @@ namespace qor {
 enum NumeroError : int {
     ErrArgumentoInvalido = 5,
     ErrDesbordamiento = 6,
+    ErrMemoria = 7,
     ErrSubindice = 9,
     ErrTipos = 13,
     ErrArchivo = 53,

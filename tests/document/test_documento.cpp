@@ -176,6 +176,7 @@ TEST(Documento, ANewPageCollectionIsListenedTo)
     int delOtro = 0;
     otro->DespuesDeNuevaPagina = [&](std::shared_ptr<cPagina>&) { ++delOtro; };
     otro->setPaginas(nueva);
+    f.doc->setPaginas(std::make_shared<Paginas>()); // lets go of its own handlers only
     f.doc.reset();
     nueva->Add();
     EXPECT_EQ(delOtro, 1);
@@ -258,6 +259,11 @@ TEST(Primitivas, LinesEndBelowTheirLowerEnd)
     auto& rs = *f.doc->RsObjetos;
     EXPECT_EQ(Celda(rs, 2, "Color").toInt(), 0);
     EXPECT_EQ(Celda(rs, 2, "DrawStyle").toInt(), 8); // turned into a double line only at replay
+
+    // Above the double lines there is no style: refused when drawn, not when replayed.
+    EXPECT_EQ(NumeroDe([&] { f.doc->ImprimirLinea(0, 0, 1, 1, 1, 13); }), ErrArgumentoInvalido);
+    EXPECT_EQ(NumeroDe([&] { f.doc->Marco(100, 100, 0.0f, 0, 0, 1, 13); }), ErrArgumentoInvalido);
+    EXPECT_EQ(rs.RecordCount(), 2);
 
     f.doc->TipoOUT = DirectoImpresora;
     f.impresora->Olvidar();

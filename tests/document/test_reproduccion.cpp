@@ -233,4 +233,15 @@ TEST(Reproduccion, FieldPlaceholdersTakeTheCurrentRow)
     EXPECT_EQ(ReemplazarCampos(QStringLiteral("  Total {Importe} de {Cliente}, {importe} {Otro} "), rs.get()),
               QStringLiteral("Total 15 de {Cliente}, {importe} {Otro}"));
     EXPECT_EQ(NumeroDe([] { ReemplazarCampos(QStringLiteral("x"), nullptr); }), ErrObjeto);
+
+    // A host table that cannot count is empty when its cursor says so.
+    auto sinCuenta = std::make_shared<Recordset>();
+    sinCuenta->AppendField(QStringLiteral("Importe"), TipoCampo::Entero32);
+    sinCuenta->Open();
+    sinCuenta->setConteoDesconocido(true);
+    EXPECT_EQ(ReemplazarCampos(QStringLiteral(" {Importe} "), sinCuenta.get()), QStringLiteral("{Importe}"));
+    auto d = Documento(1);
+    LienzoGrabador lienzo;
+    ImprimirObjetos(*d, sinCuenta.get(), lienzo, 1, 1, true);
+    EXPECT_TRUE(lienzo.Registro().isEmpty());
 }

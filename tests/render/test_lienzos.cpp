@@ -529,6 +529,14 @@ TEST(LienzoImagen, SizeInContainerUnitsResizeKeepsWhatFitsAndClsClears)
     EXPECT_DOUBLE_EQ(l.CurrentY(), 0);
     EXPECT_TRUE(CajaTinta(l.Imagen()).isNull());
     EXPECT_EQ(l.Imagen().pixel(5, 5), qRgb(255, 255, 255));
+
+    // A size over the budget (a wrong unit, a paper of metres) is refused and
+    // leaves the picture as it was.
+    l.setContainerScaleMode(vbPixels);
+    l.setWidth(30000);
+    EsperarError(ErrMemoria, [&] { l.setHeight(30000); });
+    EXPECT_EQ(l.Imagen().height(), 150);
+    EsperarError(ErrMemoria, [] { LienzoImagen enorme(100000, 100000); });
 }
 
 // ---- printer in PDF mode -----------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include "runtime/Conversiones.h"
 #include "runtime/Error.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace qor;
 using qor::prueba::ConLocale;
@@ -121,6 +123,41 @@ TEST(Conversiones, BooleansTakeEnglishAndLocaleWordsAndNumbers)
     EXPECT_EQ(NumeroDe([] { CBool(QStringLiteral("si")); }), ErrTipos);
     EXPECT_EQ(NumeroDe([] { CBool(QStringLiteral("Verdadero")); }), ErrTipos); // not the C locale's word
     EXPECT_EQ(NumeroDe([] { CBool(QString()); }), ErrTipos);
+}
+
+// Numbers are written in plain digits; only very large or very small ones
+// take an exponent.
+TEST(Conversiones, NumbersBecomePlainDigits)
+{
+    ConLocale c(QLocale::c());
+    struct Caso {
+        QVariant valor;
+        const char* texto;
+    } casos[] = {
+        {100000.0, "100000"}, {2500000.0, "2500000"}, {-1e6, "-1000000"}, {0.0001, "0.0001"},    {12.25, "12.25"},
+        {0.0, "0"},           {1e15, "1E+15"},        {1e-5, "1E-05"},    {300000.0f, "300000"}, {0.1f, "0.1"},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(CStr(k.valor), QString::fromLatin1(k.texto)) << k.texto;
+}
+
+// The C library's own number locale follows the environment once an
+// application object exists; Val must not.
+TEST(Conversiones, ValIgnoresTheCLibraryLocale)
+{
+    const char* const comas[] = {"es_ES.UTF-8", "es_CO.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"};
+    const std::string anterior = setlocale(LC_NUMERIC, nullptr);
+    bool puesto = false;
+    for (const char* l : comas)
+        if (setlocale(LC_NUMERIC, l)) {
+            puesto = true;
+            break;
+        }
+    if (!puesto)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const double v = Val(QStringLiteral("12.5"));
+    setlocale(LC_NUMERIC, anterior.c_str());
+    EXPECT_DOUBLE_EQ(v, 12.5);
 }
 
 TEST(Conversiones, ValReadsTheLeadingNumberWithAPoint)
