@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/Conversiones.h"
 #include "runtime/Error.h"
 #include "runtime/Plegar.h"
 
@@ -140,27 +141,7 @@ public:
 private:
     static QString Plegar(const QString& clave) { return qor::Plegar(clave); }
 
-    static bool EsPosicion(const QVariant& v)
-    {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-        }
-    }
+    static bool EsPosicion(const QVariant& v) { return EsTipoNumerico(v); }
 
     static int PosicionDe(const QVariant& v)
     {

@@ -186,27 +186,39 @@ std::optional<double> NumeroLocale(const QString& texto)
     return d;
 }
 
-bool IsNumeric(const QVariant& v)
+bool EsTipoNumerico(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return NumeroLocale(v.toString()).has_value();
-    case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::UChar:
+    case QMetaType::Char:
     case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
     case QMetaType::Double:
     case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return NumeroLocale(v.toString()).has_value();
+    case QMetaType::Bool:
         return true;
     case QMetaType::UnknownType:
         return true; // an empty value counts as zero
     default:
-        return false;
+        return EsTipoNumerico(v);
     }
 }
 

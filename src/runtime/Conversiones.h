@@ -25,6 +25,9 @@ QLocale LocaleTextos();
 // when it is not one.
 std::optional<double> NumeroLocale(const QString& texto);
 
+// Whether the variant holds a number type (not a text that reads as one).
+bool EsTipoNumerico(const QVariant& v);
+
 bool IsNumeric(const QVariant& v);
 
 // Each raises 13 for a value that is not a number and 6 when the rounded
