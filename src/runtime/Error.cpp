@@ -16,6 +16,12 @@ QString DescripcionError(int numero)
         return QStringLiteral("No coinciden los tipos");
     case ErrArchivo:
         return QStringLiteral("No se encontró el archivo");
+    case ErrES:
+        return QStringLiteral("Error de E/S de dispositivo");
+    case ErrDiscoLleno:
+        return QStringLiteral("Disco lleno");
+    case ErrRutaArchivo:
+        return QStringLiteral("Error de acceso a la ruta o el archivo");
     case ErrObjeto:
         return QStringLiteral("Variable de objeto o bloque With no establecido");
     case ErrUsoNull:
