@@ -289,7 +289,7 @@ int Ejecutar(const QString& carpetaRpt, const QString& archivoLogo, const QStrin
         double uno = 1;
         ImprimirPagina(*doc, *impresora, n, uno);
         ImprimirPagina(*doc, picture, n, factor);
-        picture.Imagen().save(QDir(salida).filePath(QStringLiteral("pagina-%1.png").arg(n, 3, 10, QLatin1Char('0'))));
+        picture.GuardarPng(QDir(salida).filePath(QStringLiteral("pagina-%1.png").arg(n, 3, 10, QLatin1Char('0'))));
     }
     impresora->EndDoc();
     std::printf("vista.pdf y pagina-*.png: %d páginas, %d marcadores\n", paginas, doc->Marcadores()->Count());

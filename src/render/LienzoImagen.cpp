@@ -1,6 +1,11 @@
 #include "render/LienzoImagen.h"
 
+#include "runtime/ArchivoAtomico.h"
 #include "runtime/Error.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +140,23 @@ const QImage& LienzoImagen::Imagen()
     // A copy taken while the painter is active would keep changing with it.
     TerminarPintor();
     return imagen_;
+}
+
+void LienzoImagen::GuardarPng(const QString& ruta)
+{
+    const QString que = QStringLiteral("la imagen «%1»").arg(QDir::toNativeSeparators(ruta));
+    // Encoded in memory first: Qt's PNG writer leaks when a write fails.
+    QByteArray png;
+    QBuffer bufer(&png);
+    bufer.open(QIODevice::WriteOnly);
+    if (!Imagen().save(&bufer, "PNG"))
+        Lanzar(ErrMemoria, QStringLiteral("Memoria insuficiente para guardar %1").arg(que));
+    const QFileInfo info(ruta);
+    ArchivoAtomico archivo;
+    if (!archivo.Crear(info.absolutePath(), info.fileName()))
+        Lanzar(ErrRutaArchivo, QStringLiteral("Error de acceso a la ruta o el archivo: no se pudo crear %1").arg(que));
+    archivo.write(png);
+    archivo.Reemplazar(ruta, que);
 }
 
 } // namespace qor

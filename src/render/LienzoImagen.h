@@ -34,6 +34,9 @@ public:
 
     // The picture as drawn so far.
     const QImage& Imagen();
+    // Saves the picture as a PNG file, whole or not at all: a file that
+    // cannot be written completely is an error and replaces nothing.
+    void GuardarPng(const QString& ruta);
 
 protected:
     QPaintDevice* Dispositivo() override { return &imagen_; }

@@ -1,15 +1,15 @@
 #include "render/LienzoImpresora.h"
 
+#include "render/TrabajoCups.h"
+#include "runtime/ArchivoAtomico.h"
 #include "runtime/Error.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QRandomGenerator>
+#include <QPdfWriter>
 #include <cmath>
-#include <filesystem>
 
 namespace qor {
 
@@ -38,7 +38,7 @@ LienzoImpresora::LienzoImpresora(SalidaPdf salida, const QString& ruta)
 LienzoImpresora::~LienzoImpresora()
 {
     TerminarPintor();
-    BorrarTemporal();
+    Descartar();
 }
 
 void LienzoImpresora::Preparar()
@@ -48,6 +48,11 @@ void LienzoImpresora::Preparar()
     impresora_.setPageMargins(QMarginsF(), QPageLayout::Point);
     impresora_.setDocName(QStringLiteral("Documento"));
     IniciarEscala();
+}
+
+QPaintDevice* LienzoImpresora::Dispositivo()
+{
+    return escritor_.get();
 }
 
 QSizeF LienzoImpresora::AreaPixeles() const
@@ -77,8 +82,16 @@ void LienzoImpresora::setHeight(double alto)
 
 void LienzoImpresora::CambiarPapel(double ancho, double alto)
 {
-    if (!(ancho > 0) || !(alto > 0) || !std::isfinite(ancho) || !std::isfinite(alto))
-        Lanzar(ErrArgumentoInvalido, QStringLiteral("El tamaño del papel debe ser positivo"));
+    // What a PDF page can be: anything else would be another paper, or a
+    // page that viewers refuse to open.
+    constexpr double kMinimo = 3 * 20, kMaximo = 14400 * 20;
+    const auto valido = [](double t) { return std::isfinite(t) && t >= kMinimo - 1e-9 && t <= kMaximo + 1e-9; };
+    if (!valido(ancho) || !valido(alto))
+        Lanzar(ErrArgumentoInvalido,
+               QStringLiteral("El papel de %1 x %2 twips no se puede usar: cada lado debe "
+                              "medir entre 60 y 288000 twips (3 a 14400 puntos)")
+                   .arg(ancho)
+                   .arg(alto));
     // A sheet wider than high is a portrait size turned, as printers expect;
     // a near-standard size snaps to its name (A4 rounded to whole twips).
     const bool apaisado = ancho > alto;
@@ -86,8 +99,9 @@ void LienzoImpresora::CambiarPapel(double ancho, double alto)
     QPageLayout disposicion(QPageSize(puntos, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
                             apaisado ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
     disposicion.setMode(QPageLayout::FullPageMode);
-    // A queue that knows no such paper keeps its own.
-    impresora_.setPageLayout(disposicion);
+    if (!disposicion.isValid() || !impresora_.setPageLayout(disposicion))
+        Lanzar(ErrArgumentoInvalido,
+               QStringLiteral("La impresora no admite el papel de %1 x %2 twips").arg(ancho).arg(alto));
     impresora_.setPageMargins(QMarginsF(), QPageLayout::Point);
 }
 
@@ -110,39 +124,40 @@ void LienzoImpresora::setCopies(int32_t copias)
 
 void LienzoImpresora::AntesDeIniciar()
 {
+    Descartar();
+    archivo_ = std::make_unique<ArchivoAtomico>();
     if (!pdf_) {
         // Qt keeps the previous printer when a name is unknown: never print
         // on another queue than the one asked for.
         if (impresora_.outputFormat() != QPrinter::NativeFormat
-            || impresora_.printerName().compare(nombreCola_, Qt::CaseInsensitive) != 0)
+            || impresora_.printerName().compare(nombreCola_, Qt::CaseInsensitive) != 0
+            || !archivo_->Crear(QDir::tempPath(), QStringLiteral("qorreport-trabajo")))
             NoSePudoIniciar();
-        return;
+    } else {
+        // The job is written beside its file, unnamed until it is complete, so
+        // a job that fails leaves the file of the previous one as it was.
+        const QString carpeta = salida_ == SalidaPdf::Carpeta ? rutaPdf_ : QFileInfo(rutaPdf_).absolutePath();
+        const QString base
+            = salida_ == SalidaPdf::Carpeta ? QStringLiteral("Documento") : QFileInfo(rutaPdf_).fileName();
+        if (salida_ == SalidaPdf::Carpeta)
+            QDir().mkpath(carpeta);
+        inicioTrabajo_ = QDateTime::currentDateTime();
+        if (!archivo_->Crear(carpeta, base))
+            NoSePudoIniciar();
     }
-    // The job is written beside its file under a passing name, so a job that
-    // fails leaves the file of the previous one as it was.
-    const QString carpeta = salida_ == SalidaPdf::Carpeta ? rutaPdf_ : QFileInfo(rutaPdf_).absolutePath();
-    const QString base = salida_ == SalidaPdf::Carpeta ? QStringLiteral("Documento") : QFileInfo(rutaPdf_).fileName();
-    if (salida_ == SalidaPdf::Carpeta)
-        QDir().mkpath(carpeta);
-    inicioTrabajo_ = QDateTime::currentDateTime();
-    for (int intento = 0; intento < 100 && temporal_.isEmpty(); ++intento) {
-        const QString nombre = QStringLiteral("%1/.%2.%3.tmp")
-                                   .arg(carpeta, base)
-                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        QFile f(nombre);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            temporal_ = nombre;
-        else if (!QFileInfo(carpeta).isDir())
-            break;
-    }
-    if (temporal_.isEmpty())
-        NoSePudoIniciar();
-    impresora_.setOutputFileName(temporal_);
+    escritor_ = std::make_unique<QPdfWriter>(archivo_.get());
+    escritor_->setResolution(impresora_.resolution());
+    QPageLayout disposicion = impresora_.pageLayout();
+    disposicion.setMode(QPageLayout::FullPageMode);
+    disposicion.setMargins(QMarginsF());
+    escritor_->setPageLayout(disposicion);
+    escritor_->setTitle(impresora_.docName());
+    escritor_->setCreator(QStringLiteral("QorReport"));
 }
 
 void LienzoImpresora::NoSePudoIniciar()
 {
-    BorrarTemporal();
+    Descartar();
     if (pdf_)
         Lanzar(ErrImpresora,
                QStringLiteral("No se pudo crear el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
@@ -152,20 +167,37 @@ void LienzoImpresora::NoSePudoIniciar()
                .arg(nombreCola_));
 }
 
-void LienzoImpresora::BorrarTemporal()
+void LienzoImpresora::Descartar()
 {
-    if (!temporal_.isEmpty()) {
-        QFile::remove(temporal_);
-        temporal_.clear();
-    }
+    escritor_.reset(); // before the file it writes
+    archivo_.reset();
+}
+
+QString LienzoImpresora::QueSeEscribe() const
+{
+    return pdf_ ? QStringLiteral("el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_))
+                : QStringLiteral("el trabajo de la impresora «%1»").arg(nombreCola_);
+}
+
+void LienzoImpresora::FalloDeEscritura()
+{
+    // The job is lost: end it, drop it, and tell what happened.
+    TerminarPintor();
+    PosicionEnOrigen();
+    escritor_.reset();
+    const std::unique_ptr<ArchivoAtomico> archivo = std::move(archivo_);
+    archivo->LanzarFallo(QueSeEscribe());
 }
 
 void LienzoImpresora::NewPage()
 {
     Pintor(); // a page break before anything else still starts the job
-    if (!impresora_.newPage())
-        Lanzar(ErrImpresora,
-               QStringLiteral("La impresora «%1» no pudo empezar una página nueva").arg(pdf_ ? rutaPdf_ : nombreCola_));
+    // The writer puts the finished page out now: a full disk shows here.
+    const bool nueva = escritor_->newPage();
+    if (archivo_->Fallo())
+        FalloDeEscritura();
+    if (!nueva)
+        Lanzar(ErrImpresora, QStringLiteral("La impresora no pudo empezar una página nueva en %1").arg(QueSeEscribe()));
     PosicionEnOrigen();
 }
 
@@ -175,42 +207,40 @@ void LienzoImpresora::EndDoc()
         return;
     const bool terminado = TerminarPintor();
     PosicionEnOrigen();
+    escritor_.reset();
+    if (archivo_->Fallo())
+        FalloDeEscritura();
+    // Whatever happens next, this job is over.
+    const std::unique_ptr<ArchivoAtomico> archivo = std::move(archivo_);
+    if (!terminado)
+        Lanzar(ErrImpresora, QStringLiteral("No se pudo terminar %1").arg(QueSeEscribe()));
     if (!pdf_) {
-        if (!terminado)
-            Lanzar(ErrImpresora, QStringLiteral("La impresora «%1» no pudo terminar el trabajo").arg(nombreCola_));
+        OpcionesTrabajo o;
+        o.titulo = impresora_.docName();
+        o.copias = impresora_.copyCount();
+        o.dobleCara = impresora_.duplex() != QPrinter::DuplexNone;
+        o.dobleCaraCorto = impresora_.duplex() == QPrinter::DuplexShortSide;
+        o.escalaDeGrises = impresora_.colorMode() == QPrinter::GrayScale;
+        const QString que = QueSeEscribe();
+        EnviarPdfACola(nombreCola_, o,
+                       [&](const std::function<bool(const char*, qint64)>& pieza) { archivo->Releer(pieza, que); });
         return;
     }
-    const QString temporal = temporal_;
-    temporal_.clear();
-    if (!terminado || QFileInfo(temporal).size() == 0) {
-        QFile::remove(temporal);
-        Lanzar(ErrImpresora,
-               QStringLiteral("No se pudo escribir el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
-    }
     if (salida_ == SalidaPdf::Archivo) {
-        std::error_code ec;
-        std::filesystem::rename(temporal.toStdString(), rutaPdf_.toStdString(), ec);
-        if (ec) {
-            QFile::remove(temporal);
-            Lanzar(ErrImpresora,
-                   QStringLiteral("No se pudo guardar el archivo PDF «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
-        }
+        archivo->Reemplazar(rutaPdf_, QueSeEscribe());
         archivoPdf_ = rutaPdf_;
         return;
     }
-    // A folder gets a new file per job; rename() never replaces one that is there.
+    // A folder gets a new file per job, never over one that is there.
     const QString base = QDir(rutaPdf_).filePath(QStringLiteral("Documento ")
                                                  + inicioTrabajo_.toString(QStringLiteral("yyyyMMdd-hhmmss")));
     for (int n = 1; n < 10000; ++n) {
         const QString nombre = n == 1 ? base + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(base).arg(n);
-        if (QFile::rename(temporal, nombre)) {
+        if (archivo->EnlazarNuevo(nombre, QueSeEscribe())) {
             archivoPdf_ = nombre;
             return;
         }
-        if (!QFileInfo::exists(nombre))
-            break;
     }
-    QFile::remove(temporal);
     Lanzar(ErrImpresora,
            QStringLiteral("No se pudo guardar el archivo PDF en «%1»").arg(QDir::toNativeSeparators(rutaPdf_)));
 }

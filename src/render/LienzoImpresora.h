@@ -5,12 +5,21 @@
 #include <QDateTime>
 #include <QPrinter>
 #include <QString>
+#include <memory>
+
+class QPdfWriter;
 
 namespace qor {
+
+class ArchivoAtomico;
 
 // A printer: an installed printer queue, or a PDF file. Twip (0, 0) is the
 // corner of the paper. The job starts with the first drawing operation and is
 // sent by EndDoc.
+//
+// Both kinds draw a PDF: a file is put in place only once it is complete and
+// every write of it succeeded; a queue's job goes to the spooler by EndDoc,
+// and a job the spooler refuses is an error, never a silent loss.
 class LienzoImpresora : public LienzoPintor {
 public:
     // Where a PDF printer writes: one given file, or a new file per job in a
@@ -20,8 +29,7 @@ public:
     // The installed printer queue of that name.
     explicit LienzoImpresora(const QString& nombreCola);
     LienzoImpresora(SalidaPdf salida, const QString& ruta);
-    // A PDF job left unfinished is dropped and replaces no file. A queue's
-    // job is sent as it stands: Qt cannot take back what it has spooled.
+    // A job left unfinished is dropped: no file is replaced, nothing is sent.
     ~LienzoImpresora() override;
 
     bool EsImpresora() const override { return true; }
@@ -32,7 +40,8 @@ public:
     // it writes (empty for a folder).
     QString ArchivoPdf() const { return archivoPdf_; }
 
-    // The paper, in twips. Setting a side gives a custom paper size.
+    // The paper, in twips. Setting a side gives a custom paper size; a side
+    // that PDF cannot hold (3 to 14,400 points) is an invalid argument.
     double Width() const override;
     double Height() const override;
     void setWidth(double ancho) override;
@@ -50,11 +59,11 @@ public:
     // Whether a job is in progress.
     bool EnTrabajo() const { return PintorActivo(); }
 
-    // For the settings of print dialogs (duplex, colour, ...).
+    // For the settings of print dialogs (copies, duplex, colour).
     QPrinter& ImpresoraQt() { return impresora_; }
 
 protected:
-    QPaintDevice* Dispositivo() override { return &impresora_; }
+    QPaintDevice* Dispositivo() override;
     QSizeF AreaPixeles() const override;
     double DpiX() const override { return impresora_.resolution(); }
     double DpiY() const override { return impresora_.resolution(); }
@@ -64,7 +73,10 @@ protected:
 private:
     void Preparar();
     void CambiarPapel(double ancho, double alto);
-    void BorrarTemporal();
+    void Descartar();
+    QString QueSeEscribe() const;
+    [[noreturn]] void FalloDeEscritura();
+    void GuardarPdf();
 
     QPrinter impresora_;
     QString nombreCola_;
@@ -72,8 +84,10 @@ private:
     SalidaPdf salida_ = SalidaPdf::Archivo;
     QString rutaPdf_; // the file or the folder
     QString archivoPdf_; // see ArchivoPdf
-    QString temporal_; // the file the job in progress writes
     QDateTime inicioTrabajo_;
+    // The job in progress: the file it writes and the PDF writer on it.
+    std::unique_ptr<ArchivoAtomico> archivo_;
+    std::unique_ptr<QPdfWriter> escritor_;
 };
 
 } // namespace qor

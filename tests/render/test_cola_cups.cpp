@@ -6,6 +6,7 @@
 #include "AplicacionQt.h"
 #include "render/Impresoras.h"
 #include "render/LienzoImpresora.h"
+#include "runtime/Error.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,11 +18,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace qor;
 
@@ -186,6 +190,18 @@ public:
         return true;
     }
 
+    // A command of the spooler's (lpadmin, cupsreject, ...) on this spooler.
+    Salida Orden(const QString& programa, const QStringList& args) const
+    {
+        return Ejecutar(Programa(programa), args, Entorno(), 15000);
+    }
+    // The spooler dies at once, as on a crash.
+    void Matar()
+    {
+        cupsd_.kill();
+        cupsd_.waitForFinished(5000);
+    }
+
 private:
     bool Escribir(const QString& nombre, const QString& texto)
     {
@@ -221,26 +237,53 @@ struct Limpieza {
     }
 };
 
+// libcups picks its server once per process: every test of a run shares one
+// spooler and its queue.
+std::unique_ptr<Spooler> comun;
+QString fallo;
+
+// Stopped before the Qt application goes (environments end in reverse order).
+struct EntornoSpooler : ::testing::Environment {
+    void TearDown() override { comun.reset(); }
+};
+const auto* const gSpooler = ::testing::AddGlobalTestEnvironment(new EntornoSpooler);
+
+Spooler* SpoolerComun(QString& error)
+{
+    if (!comun && fallo.isEmpty()) {
+        auto s = std::make_unique<Spooler>();
+        if (s->Iniciar(fallo)) {
+            // Before anything in this process asks libcups for its server.
+            qputenv("CUPS_SERVER", QFile::encodeName(s->Socket()));
+            if (s->CrearCola(kCola, fallo))
+                comun = std::move(s);
+        }
+    }
+    error = fallo;
+    return comun.get();
+}
+
 } // namespace
+
+#define REQUIERE_SPOOLER()                                                                                             \
+    if (Programa(QStringLiteral("cupsd")).isEmpty() || Programa(QStringLiteral("lpadmin")).isEmpty()                   \
+        || Programa(QStringLiteral("lpstat")).isEmpty())                                                               \
+        GTEST_SKIP() << "cupsd/lpadmin/lpstat are not installed (packages cups-daemon, cups-client)";                  \
+    if (geteuid() != 0)                                                                                                \
+        GTEST_SKIP() << "a spooler of our own with the cups-pdf backend needs root";                                   \
+    /* scripts/install-deps installs these with the spooler. */                                                        \
+    ASSERT_TRUE(QFileInfo::exists(kPpd) && QFileInfo::exists(kBackend))                                                \
+        << "the cups-pdf backend is missing (package printer-driver-cups-pdf)";                                        \
+    ASSERT_FALSE(Programa(QStringLiteral("pdfinfo")).isEmpty()) << "pdfinfo is missing (package poppler-utils)";       \
+                                                                                                                       \
+    QString error;                                                                                                     \
+    Spooler* const comun = SpoolerComun(error);                                                                        \
+    ASSERT_TRUE(comun) << error.toStdString();                                                                         \
+    Spooler& spooler = *comun
 
 TEST(ColaCups, ATwoPageJobArrivesThroughAnInstalledQueue)
 {
-    if (Programa(QStringLiteral("cupsd")).isEmpty() || Programa(QStringLiteral("lpadmin")).isEmpty()
-        || Programa(QStringLiteral("lpstat")).isEmpty())
-        GTEST_SKIP() << "cupsd/lpadmin/lpstat are not installed (packages cups-daemon, cups-client)";
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a spooler of our own with the cups-pdf backend needs root";
-    // scripts/install-deps installs these with the spooler.
-    ASSERT_TRUE(QFileInfo::exists(kPpd) && QFileInfo::exists(kBackend))
-        << "the cups-pdf backend is missing (package printer-driver-cups-pdf)";
-    ASSERT_FALSE(Programa(QStringLiteral("pdfinfo")).isEmpty()) << "pdfinfo is missing (package poppler-utils)";
-
-    Spooler spooler;
-    QString error;
-    ASSERT_TRUE(spooler.Iniciar(error)) << error.toStdString();
-    // Before anything in this process asks libcups for its server.
-    qputenv("CUPS_SERVER", QFile::encodeName(spooler.Socket()));
-    ASSERT_TRUE(spooler.CrearCola(kCola, error)) << error.toStdString();
+    REQUIERE_SPOOLER();
 
     QStringList nombres;
     for (const InfoImpresora& i : Printers())
@@ -283,4 +326,51 @@ TEST(ColaCups, ATwoPageJobArrivesThroughAnInstalledQueue)
                                     << " s; spooler log:\n"
                                     << spooler.Registro().toStdString();
     EXPECT_EQ(paginas.toStdString(), "2") << llegado.toStdString();
+}
+
+// A job the spooler never took is an error at EndDoc, with the spooler's own
+// words; nothing was printed. The queue is made to refuse while the job is
+// being drawn.
+TEST(ColaCups, AJobTheSpoolerRefusesIsAPrinterError)
+{
+    REQUIERE_SPOOLER();
+    struct Caso {
+        const char* nombre;
+        std::function<void()> rehusar;
+        std::function<void()> reponer;
+        QString mensaje; // part of what CUPS says
+    };
+    const std::vector<Caso> casos = {
+        {"rejecting jobs", [&] { spooler.Orden(QStringLiteral("cupsreject"), {kCola}); },
+         [&] { spooler.Orden(QStringLiteral("cupsaccept"), {kCola}); }, QStringLiteral("accept")},
+        {"removed",
+         [&] {
+             spooler.Orden(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kCola});
+         },
+         [&] { ASSERT_TRUE(spooler.CrearCola(kCola, error)) << error.toStdString(); }, QString()},
+        {"spooler gone", [&] { spooler.Matar(); }, [] {}, QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        LienzoImpresora l(kCola);
+        l.setCurrentX(1440);
+        l.setCurrentY(1440);
+        l.Print(QStringLiteral("Nunca impreso"));
+        l.NewPage();
+        l.Print(QStringLiteral("Tampoco"));
+        c.rehusar();
+        try {
+            l.EndDoc();
+            ADD_FAILURE() << "EndDoc reported a refused job as printed";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), ErrImpresora) << e.what();
+            EXPECT_TRUE(e.Description().contains(kCola)) << e.what();
+            // The spooler's message follows ours.
+            const QString deCups = e.Description().section(QStringLiteral(": "), 1);
+            EXPECT_FALSE(deCups.trimmed().isEmpty()) << e.what();
+            EXPECT_TRUE(deCups.contains(c.mensaje, Qt::CaseInsensitive)) << e.what();
+        }
+        EXPECT_FALSE(l.EnTrabajo());
+        c.reponer();
+    }
 }

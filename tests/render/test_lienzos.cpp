@@ -13,10 +13,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace qor;
 
@@ -614,7 +618,7 @@ TEST(LienzoImpresoraPdf, PaperSizeCanBeSet)
     }
 }
 
-TEST(LienzoImpresoraPdf, TheJobWritesBesideTheFileAndAFailedJobLeavesItAlone)
+TEST(LienzoImpresoraPdf, AJobShowsNoFileUntilItEndsAndAFailedJobLeavesTheOldOne)
 {
     prueba::Carpeta d;
     const QString pdf = d.Escribir(QStringLiteral("informe.pdf"), "anterior");
@@ -623,9 +627,8 @@ TEST(LienzoImpresoraPdf, TheJobWritesBesideTheFileAndAFailedJobLeavesItAlone)
         l.EndDoc(); // nothing drawn: nothing happens
         EXPECT_EQ(Archivos(d.Ruta()), QStringList {QStringLiteral("informe.pdf")});
         l.Print(QStringLiteral("a medias"));
-        const QStringList durante = Archivos(d.Ruta());
-        ASSERT_EQ(durante.size(), 2);
-        EXPECT_TRUE(durante[0].startsWith(QStringLiteral(".informe.pdf."))) << durante[0].toStdString();
+        l.NewPage();
+        EXPECT_EQ(Archivos(d.Ruta()), QStringList {QStringLiteral("informe.pdf")});
         EXPECT_EQ(Leer(pdf), "anterior");
     } // the job never ended
     EXPECT_EQ(Archivos(d.Ruta()), QStringList {QStringLiteral("informe.pdf")});
@@ -636,6 +639,158 @@ TEST(LienzoImpresoraPdf, TheJobWritesBesideTheFileAndAFailedJobLeavesItAlone)
     l.EndDoc();
     EXPECT_EQ(Archivos(d.Ruta()), QStringList {QStringLiteral("informe.pdf")});
     EXPECT_TRUE(Leer(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(Leer(pdf).trimmed().endsWith("%%EOF"));
+}
+
+namespace {
+
+// A folder with little room: a small tmpfs where the tests may mount one
+// (root), else a limit on the size of the files this process writes. The
+// system then says "disk full" (61) or "file too large" (an I/O error, 57).
+class PocoEspacio {
+public:
+    explicit PocoEspacio(int kb)
+    {
+        carpeta_ = dir_.Archivo(QStringLiteral("disco"));
+        QDir().mkpath(carpeta_);
+        if (geteuid() == 0
+            && ::mount("tmpfs", QFile::encodeName(carpeta_).constData(), "tmpfs", 0,
+                       QByteArray("size=" + QByteArray::number(kb) + "k").constData())
+                == 0) {
+            montado_ = true;
+            ErrorEsperado = ErrDiscoLleno;
+            return;
+        }
+        ::getrlimit(RLIMIT_FSIZE, &anterior_);
+        rlimit r = anterior_;
+        r.rlim_cur = static_cast<rlim_t>(kb) * 1024;
+        ::signal(SIGXFSZ, SIG_IGN);
+        limitado_ = ::setrlimit(RLIMIT_FSIZE, &r) == 0;
+        ErrorEsperado = ErrES;
+    }
+    ~PocoEspacio()
+    {
+        if (montado_)
+            ::umount2(QFile::encodeName(carpeta_).constData(), MNT_DETACH);
+        if (limitado_)
+            ::setrlimit(RLIMIT_FSIZE, &anterior_);
+    }
+    bool Listo() const { return montado_ || limitado_; }
+    QString Carpeta() const { return carpeta_; }
+    int ErrorEsperado = 0;
+
+private:
+    prueba::Carpeta dir_;
+    QString carpeta_;
+    bool montado_ = false;
+    bool limitado_ = false;
+    rlimit anterior_ {};
+};
+
+void PaginaLlena(LienzoImpresora& l, int pagina)
+{
+    for (int i = 0; i < 60; ++i) {
+        l.setCurrentX(720);
+        l.setCurrentY(720 + i * 260);
+        l.Print(QStringLiteral("Página %1, renglón %2: %3").arg(pagina).arg(i).arg(pagina * 7919 + i * 104729));
+    }
+}
+
+} // namespace
+
+TEST(LienzoImpresoraPdf, AFullDiskIsAnErrorAndTheOldFileStays)
+{
+    struct Caso {
+        const char* nombre;
+        int kb;
+        int paginas;
+        bool enPagina; // fills while pages are made, else only at the end
+    };
+    for (const Caso c : {Caso {"while pages are made", 64, 400, true}, Caso {"at the end", 8, 1, false}}) {
+        SCOPED_TRACE(c.nombre);
+        PocoEspacio disco(c.kb);
+        ASSERT_TRUE(disco.Listo());
+        const QString pdf = QDir(disco.Carpeta()).filePath(QStringLiteral("informe.pdf"));
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        LienzoImpresora l(LienzoImpresora::SalidaPdf::Archivo, pdf);
+        bool enPagina = false;
+        try {
+            for (int p = 1; p <= c.paginas; ++p) {
+                if (p > 1) {
+                    enPagina = true;
+                    l.NewPage();
+                    enPagina = false;
+                }
+                PaginaLlena(l, p);
+            }
+            l.EndDoc();
+            ADD_FAILURE() << "the job was reported as written";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), disco.ErrorEsperado) << e.what();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("informe.pdf"))) << e.what();
+            if (disco.ErrorEsperado == ErrDiscoLleno) {
+                EXPECT_TRUE(e.Description().startsWith(QStringLiteral("Disco lleno"))) << e.what();
+            }
+        }
+        EXPECT_EQ(enPagina, c.enPagina);
+        EXPECT_FALSE(l.EnTrabajo());
+        l.EndDoc(); // nothing left to end
+        EXPECT_EQ(Archivos(disco.Carpeta()), QStringList {QStringLiteral("informe.pdf")});
+        EXPECT_EQ(Leer(pdf), "anterior");
+    }
+}
+
+TEST(LienzoImagen, APictureIsSavedWholeOrNotAtAll)
+{
+    LienzoImagen l(400, 300);
+    l.Line(0, 0, 3000, 3000);
+    {
+        prueba::Carpeta d;
+        const QString png = d.Archivo(QStringLiteral("pagina-001.png"));
+        l.GuardarPng(png);
+        EXPECT_EQ(QImage(png).size(), QSize(400, 300));
+        EsperarError(
+            ErrRutaArchivo, [&] { l.GuardarPng(d.Archivo(QStringLiteral("no/existe.png"))); },
+            QStringLiteral("existe.png"));
+    }
+    // A 4 KB disk holds no 400 x 300 picture of noise.
+    QImage azar(400, 300, QImage::Format_RGB32);
+    uint32_t x = 12345;
+    for (int y = 0; y < azar.height(); ++y)
+        for (int i = 0; i < azar.width(); ++i)
+            azar.setPixel(i, y, (x = x * 1664525u + 1013904223u) >> 8);
+    LienzoImagen ruido(400, 300);
+    ruido.PaintPicture(azar, 0, 0, ruido.ScaleWidth(), ruido.ScaleHeight());
+    PocoEspacio disco(8);
+    ASSERT_TRUE(disco.Listo());
+    const QString png = QDir(disco.Carpeta()).filePath(QStringLiteral("pagina-001.png"));
+    EsperarError(
+        disco.ErrorEsperado, [&] { ruido.GuardarPng(png); }, QStringLiteral("pagina-001.png"));
+    EXPECT_TRUE(Archivos(disco.Carpeta()).isEmpty()) << Archivos(disco.Carpeta()).join(u',').toStdString();
+}
+
+TEST(LienzoImpresoraPdf, PaperThatAPdfPageCannotBeIsRefused)
+{
+    prueba::Carpeta d;
+    LienzoImpresora l(LienzoImpresora::SalidaPdf::Archivo, d.Archivo(QStringLiteral("p.pdf")));
+    const double ancho = l.Width(), alto = l.Height();
+    // 10^9 mm, 0.001 mm, 100,000 mm; and just outside 3 and 14,400 points.
+    for (const double t : {1e9 * 56.7, 0.001 * 56.7, 100000 * 56.7, 59.0, 288001.0, 0.0, -100.0}) {
+        SCOPED_TRACE(t);
+        EsperarError(ErrArgumentoInvalido, [&] { l.setWidth(t); });
+        EsperarError(ErrArgumentoInvalido, [&] { l.setHeight(t); });
+        EXPECT_DOUBLE_EQ(l.Width(), ancho);
+        EXPECT_DOUBLE_EQ(l.Height(), alto);
+    }
+    // The limits themselves are pages.
+    l.setWidth(60);
+    l.setHeight(288000);
+    EXPECT_NEAR(l.Width(), 60, 1e-6);
+    EXPECT_NEAR(l.Height(), 288000, 1e-6);
 }
 
 TEST(LienzoImpresoraPdf, AFolderGetsANewFileForEveryJob)
