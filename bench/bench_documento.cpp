@@ -39,7 +39,7 @@ double Y(int i)
 
 std::shared_ptr<cDocumento> Documento()
 {
-    auto d = std::make_shared<cDocumento>();
+    auto d = cDocumento::Crear();
     d->Fonts = std::make_shared<Fuentes>();
     d->Fonts->Add(QStringLiteral("F1; Arial; Normal; TrueType"));
     d->setPictureOUT(std::make_shared<LienzoImagen>(794, 1123));

@@ -27,7 +27,7 @@ void BM_AddDato(benchmark::State& state)
         textos.push_back(TextoFila(i));
     for (auto _ : state) {
         state.PauseTiming();
-        auto d = std::make_unique<cDocumento>();
+        auto d = cDocumento::Crear();
         auto& p = *d->Paginas();
         p.Add();
         state.ResumeTiming();
@@ -67,7 +67,7 @@ void BM_MemoriaPorFila(benchmark::State& state)
         }
         malloc_trim(0);
         const size_t antes = EnUso();
-        auto d = std::make_unique<cDocumento>();
+        auto d = cDocumento::Crear();
         auto& p = *d->Paginas();
         p.Add();
         for (int i = 0; i < filas; ++i) {
@@ -86,10 +86,10 @@ BENCHMARK(BM_MemoriaPorFila)->Unit(benchmark::kMillisecond)->Iterations(1);
 // A document of `paginas` pages of 50 rows (40 texts, 10 lines), built once per size.
 cDocumento& Documento(int paginas)
 {
-    static std::map<int, std::unique_ptr<cDocumento>> hechos;
+    static std::map<int, std::shared_ptr<cDocumento>> hechos;
     auto& d = hechos[paginas];
     if (!d) {
-        d = std::make_unique<cDocumento>();
+        d = cDocumento::Crear();
         d->Fonts = std::make_shared<Fuentes>();
         d->Fonts->Add(QStringLiteral("F1; Arial; Normal; TrueType"));
         auto& p = *d->Paginas();

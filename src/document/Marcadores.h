@@ -24,9 +24,9 @@ public:
 // Bookmarks keyed by Name (without regard to case).
 class Marcadores {
 public:
-    // Nothing when the name is taken (the first stays); with debug mode on
-    // the duplicate-key error reaches the caller instead.
-    std::shared_ptr<Marcador> Add(const QString& Name, const QString& Descripcion, const QString& Parent, int16_t Page,
+    // Nothing when the name is taken (the first stays) or the page is past
+    // 16 bits; with debug mode on the error reaches the caller instead.
+    std::shared_ptr<Marcador> Add(const QString& Name, const QString& Descripcion, const QString& Parent, int32_t Page,
                                   float PosX, float Posy);
     void RemoveAll() { marcadores_.Clear(); }
     int32_t Count() const { return marcadores_.Count(); }

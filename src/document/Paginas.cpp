@@ -34,8 +34,17 @@ std::shared_ptr<Recordset> CrearRS()
     return rs;
 }
 
+int16_t NumeroPagina(int64_t numero)
+{
+    if (numero < INT16_MIN || numero > INT16_MAX)
+        Lanzar(ErrDesbordamiento,
+               QStringLiteral("Desbordamiento: la página %1 no cabe en un número de página (hasta 32767)").arg(numero));
+    return static_cast<int16_t>(numero);
+}
+
 std::shared_ptr<cPagina> Paginas::Add(const QString& sKey)
 {
+    NumeroPagina(int64_t {Count()} + 1);
     if (actual_ && AntesDeNuevaPagina)
         AntesDeNuevaPagina(actual_);
     auto pagina = std::make_shared<cPagina>();

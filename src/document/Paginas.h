@@ -42,6 +42,10 @@ enum : int {
 // A new, empty object table with the 21 columns every page-store table has.
 std::shared_ptr<Recordset> CrearRS();
 
+// Page numbers are 16-bit, as hosts hold them: a number beyond is the
+// overflow error 6, never a page that wraps to a negative number.
+int16_t NumeroPagina(int64_t numero);
+
 // The pages of a document and the record operations that append one object
 // row each. Recording always goes to the last page, whichever page is current.
 class Paginas {
@@ -61,7 +65,8 @@ public:
     std::shared_ptr<cPagina> PaginaActual() const { return actual_; }
     void setPaginaActual(std::shared_ptr<cPagina> p) { actual_ = std::move(p); }
 
-    // Returns the page it created, even when a handler replaced the current one.
+    // Returns the page it created, even when a handler replaced the current
+    // one. A page past 32,767 is the overflow error, before anything happens.
     std::shared_ptr<cPagina> Add(const QString& sKey = {});
     std::shared_ptr<cPagina> Item(const QVariant& vntIndexKey) const;
     int32_t Count() const { return paginas_.Count(); }

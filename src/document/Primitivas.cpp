@@ -236,7 +236,7 @@ void cDocumento::AddOutline(const QString& Name, const QString& Text, const QStr
 {
     Q_UNUSED(PercentZoom);
     if (Page == -1)
-        Page = static_cast<int16_t>(Paginas()->Count());
+        Page = NumeroPagina(Paginas()->Count());
     Marcadores()->Add(Name, Text, Parent, Page, PosX, Posy);
 }
 

@@ -16,16 +16,18 @@ VistaDocumento VistaDe(cDocumento& documento)
     return v;
 }
 
-void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int16_t pagina, double& factor)
+void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int32_t pagina, double& factor)
 {
+    const int16_t n = NumeroPagina(pagina);
     ReproducirPagina(VistaDe(documento), documento.RsEP.get(), documento.Paginas()->RsObjetos().get(),
-                     documento.RsPP.get(), lienzo, pagina, factor);
+                     documento.RsPP.get(), lienzo, n, factor);
 }
 
-void ImprimirObjetos(cDocumento& documento, Recordset* tabla, Lienzo& lienzo, double factor, int16_t pagina,
+void ImprimirObjetos(cDocumento& documento, Recordset* tabla, Lienzo& lienzo, double factor, int32_t pagina,
                      bool sustituir)
 {
-    ReproducirObjetos(VistaDe(documento), tabla, lienzo, factor, pagina, sustituir);
+    const int16_t n = NumeroPagina(pagina);
+    ReproducirObjetos(VistaDe(documento), tabla, lienzo, factor, n, sustituir);
 }
 
 } // namespace qor

@@ -11,11 +11,12 @@ namespace qor {
 // The document's parts as the replay engine sees them.
 VistaDocumento VistaDe(cDocumento& documento);
 
-// Draws one page of the document on the canvas (see ReproducirPagina).
-void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int16_t pagina, double& factor);
+// Draws one page of the document on the canvas (see ReproducirPagina). A
+// page number past 16 bits is the overflow error and draws nothing.
+void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int32_t pagina, double& factor);
 
 // Replays one table of the document (see ReproducirObjetos).
-void ImprimirObjetos(cDocumento& documento, Recordset* tabla, Lienzo& lienzo, double factor, int16_t pagina,
+void ImprimirObjetos(cDocumento& documento, Recordset* tabla, Lienzo& lienzo, double factor, int32_t pagina,
                      bool sustituir);
 
 } // namespace qor

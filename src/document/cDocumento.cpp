@@ -8,6 +8,11 @@
 
 namespace qor {
 
+std::shared_ptr<cDocumento> cDocumento::Crear()
+{
+    return std::shared_ptr<cDocumento>(new cDocumento);
+}
+
 cDocumento::cDocumento()
 {
     marcadores_ = std::make_shared<qor::Marcadores>();
@@ -109,7 +114,7 @@ void cDocumento::PrepararSalida(std::shared_ptr<qor::Lienzo> ObjPrinter, TipoDes
 std::shared_ptr<qor::Lienzo> cDocumento::AddPage(int16_t& Numero)
 {
     Paginas()->Add();
-    Numero = static_cast<int16_t>(paginas_->Count());
+    Numero = NumeroPagina(paginas_->Count());
     if (TipoOUT != DirectoImpresora) {
         auto m = Medida();
         m->Cls();
@@ -209,7 +214,7 @@ void cDocumento::setRsRpt(std::shared_ptr<Recordset> rs)
 
 void NuevoDocumento(cReporte& reporte)
 {
-    reporte.setcDocumento(std::make_shared<cDocumento>());
+    reporte.setcDocumento(cDocumento::Crear());
 }
 
 void CopiarDefinicion(cReporte& reporte)

@@ -28,11 +28,11 @@ enum TipoDestino : uint8_t {
 
 // The document of one report run: where its output goes, its page store,
 // the drawing primitives, the composed report header, pictures and bookmarks.
-// Positions are twips. Create it with std::make_shared: the preview window
-// is handed the document itself.
+// Positions are twips. Documents exist only as shared objects, made by
+// Crear: the preview window is handed the document itself.
 class cDocumento : public std::enable_shared_from_this<cDocumento> {
 public:
-    cDocumento();
+    static std::shared_ptr<cDocumento> Crear();
     ~cDocumento();
     cDocumento(const cDocumento&) = delete;
     cDocumento& operator=(const cDocumento&) = delete;
@@ -164,6 +164,8 @@ public:
 
 private:
     friend struct PruebaTextoAjustado; // tests reach the fitted text directly
+
+    cDocumento();
 
     bool ImprimeDirecto(bool Configuracion) const { return TipoOUT == DirectoImpresora && !Configuracion; }
     // The current page, or the last one, or a new one.

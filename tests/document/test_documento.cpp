@@ -1,11 +1,13 @@
 // The document: output targets and the preview window's calls, page starts,
 // the drawing primitives on both paths, pictures and bookmarks.
 #include "definitions/Ayudas.h"
+#include "document/Reproduccion.h"
 #include "document/cDocumento.h"
 #include "render/LienzoGrabador.h"
 
 #include <QtMath>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace qor;
 using qor::prueba::Celda;
@@ -39,7 +41,7 @@ public:
 struct Fixture {
     std::shared_ptr<VentanaFalsa> ventana = std::make_shared<VentanaFalsa>();
     std::shared_ptr<LienzoGrabador> impresora = std::make_shared<LienzoGrabador>(true);
-    std::shared_ptr<cDocumento> doc = std::make_shared<cDocumento>();
+    std::shared_ptr<cDocumento> doc = cDocumento::Crear();
 
     Fixture()
     {
@@ -172,7 +174,7 @@ TEST(Documento, ANewPageCollectionIsListenedTo)
 
     // A collection passed on to another document, or kept after its document
     // is gone, calls back only the document that has it.
-    auto otro = std::make_shared<cDocumento>();
+    auto otro = cDocumento::Crear();
     int delOtro = 0;
     otro->DespuesDeNuevaPagina = [&](std::shared_ptr<cPagina>&) { ++delOtro; };
     otro->setPaginas(nueva);
@@ -242,7 +244,7 @@ TEST(Primitivas, RecordedTextsKeepTheirPlaceholdersAndMeasureOnThePicture)
     EXPECT_TRUE(f.ventana->picture->FontBold());
 
     // Without a measuring picture the row is recorded, then measuring fails.
-    auto d = std::make_shared<cDocumento>();
+    auto d = cDocumento::Crear();
     d->Fonts = f.doc->Fonts;
     EXPECT_EQ(NumeroDe([&] { d->ImprimirTexto(QStringLiteral("x"), 0, 0, QStringLiteral("F1"), 8); }), ErrObjeto);
     EXPECT_EQ(d->RsObjetos->RecordCount(), 1);
@@ -313,7 +315,7 @@ TEST(Primitivas, FramesRecordTheirEdgesThenTheirCorners)
         int filas;
     } casos[] = {{4000, 2000, 0, 0, 4}, {0, 2000, 10, 10, 0}, {1000, 1000, 1, 0.01f, 8}};
     for (const auto& c : casos) {
-        auto d = std::make_shared<cDocumento>();
+        auto d = cDocumento::Crear();
         d->NewPosY = 77;
         float e = c.esquina;
         d->Marco(c.ancho, c.alto, e);
@@ -343,7 +345,8 @@ TEST(Primitivas, PicturesNeedTheirNameOnlyWhenPrinted)
 
 TEST(Imagenes, TheFirstPictureUnderANameStays)
 {
-    cDocumento d;
+    const auto documento = cDocumento::Crear();
+    cDocumento& d = *documento;
     QImage a(1, 1, QImage::Format_RGB32), b(2, 2, QImage::Format_RGB32);
     d.CargarImagen(a, QStringLiteral("Logo"), true, true);
     d.CargarImagen(b, QStringLiteral("LOGO"));
@@ -366,7 +369,8 @@ TEST(Imagenes, TheFirstPictureUnderANameStays)
 
 TEST(Marcadores, OutlinesTakeThePageBeingDrawn)
 {
-    cDocumento d;
+    const auto documento = cDocumento::Crear();
+    cDocumento& d = *documento;
     for (int i = 0; i < 3; ++i)
         d.Paginas()->Add();
     int16_t pagina = -1;
@@ -378,4 +382,57 @@ TEST(Marcadores, OutlinesTakeThePageBeingDrawn)
     EXPECT_EQ(d.Marcadores()->Item(1)->Page, 3);
     prueba::ConDepuracion depurando;
     EXPECT_EQ(NumeroDe([&] { d.AddOutline(QStringLiteral("cap1"), QStringLiteral("x")); }), ErrClaveDuplicada);
+}
+
+TEST(Documento, OnlyASharedDocumentCanBeMade)
+{
+    // A document on the stack or from new would fail at its first preview
+    // page, where the window is handed the document itself.
+    static_assert(!std::is_default_constructible_v<cDocumento>);
+    static_assert(!std::is_constructible_v<cDocumento>);
+    const auto d = cDocumento::Crear();
+    EXPECT_EQ(d->shared_from_this(), d);
+}
+
+TEST(Documento, PageNumbersPast16BitsAreAnOverflowAndRecordNothing)
+{
+    Fixture f;
+    f.doc->PrepararSalida(f.impresora, VistaPrevia, 0);
+    int eventos = 0;
+    f.doc->AntesDeNuevaPagina = [&](std::shared_ptr<cPagina>&) { ++eventos; };
+    auto& paginas = *f.doc->Paginas();
+    while (paginas.Count() < 32767)
+        paginas.Add();
+    f.ventana->llamadas.clear();
+    eventos = 0;
+    const int filas = f.doc->RsObjetos->RecordCount();
+
+    int16_t numero = 0;
+    EXPECT_EQ(NumeroDe([&] { f.doc->AddPage(numero); }), ErrDesbordamiento);
+    EXPECT_EQ(NumeroDe([&] { paginas.Add(); }), ErrDesbordamiento);
+    EXPECT_EQ(paginas.Count(), 32767);
+    EXPECT_EQ(numero, 0);
+    EXPECT_EQ(eventos, 0);
+    EXPECT_TRUE(f.ventana->llamadas.isEmpty()) << f.ventana->llamadas.join(u',').toStdString();
+
+    // The last page still records and takes bookmarks.
+    f.doc->ImprimirTexto(QStringLiteral("última"), 100, 100, QStringLiteral("F1"), 10);
+    EXPECT_EQ(f.doc->RsObjetos->RecordCount(), filas + 1);
+    int16_t pagina = -1;
+    f.doc->AddOutline(QStringLiteral("fin"), QStringLiteral("Fin"), QStringLiteral("0"), pagina);
+    EXPECT_EQ(pagina, 32767);
+
+    // Page numbers handed in past 16 bits draw nothing and bookmark nothing.
+    LienzoGrabador lienzo;
+    for (const int32_t n : {32768, 40000, -32769, INT32_MAX}) {
+        SCOPED_TRACE(n);
+        double factor = 1;
+        EXPECT_EQ(NumeroDe([&] { ImprimirPagina(*f.doc, lienzo, n, factor); }), ErrDesbordamiento);
+        EXPECT_EQ(NumeroDe([&] { ImprimirObjetos(*f.doc, f.doc->RsEP.get(), lienzo, 1, n, true); }), ErrDesbordamiento);
+        prueba::ConDepuracion depurando;
+        EXPECT_EQ(NumeroDe([&] { f.doc->Marcadores()->Add(QStringLiteral("m"), QStringLiteral("x"), {}, n, 0, 0); }),
+                  ErrDesbordamiento);
+    }
+    EXPECT_TRUE(lienzo.Registro().isEmpty()) << lienzo.Registro().join(u',').toStdString();
+    EXPECT_EQ(f.doc->Marcadores()->Count(), 1);
 }

@@ -129,7 +129,7 @@ public: // the error cases prepare the document from outside
         prueba::ConAjustes::SetUp();
         medida = std::make_shared<LienzoGrabador>();
         impresora = std::make_shared<LienzoGrabador>(true);
-        doc = std::make_shared<cDocumento>();
+        doc = cDocumento::Crear();
         doc->setPictureOUT(medida);
         doc->setPrinterOut(impresora);
         doc->Fonts = std::make_shared<Fuentes>();

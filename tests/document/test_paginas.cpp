@@ -50,7 +50,8 @@ TEST(Paginas, EventsSeeThePreviousPageThenTheNewOne)
 
 TEST(Paginas, TextRowsKeepTheirColumnsAndTheWholeFontKey)
 {
-    cDocumento d;
+    const auto documento = cDocumento::Crear();
+    cDocumento& d = *documento;
     auto& p = *d.Paginas();
     for (int i = 0; i < 3; ++i)
         p.Add();
@@ -85,7 +86,8 @@ TEST(Paginas, TextRowsKeepTheirColumnsAndTheWholeFontKey)
 
 TEST(Paginas, LinesPicturesAndArcsFillOnlyTheirColumns)
 {
-    cDocumento d;
+    const auto documento = cDocumento::Crear();
+    cDocumento& d = *documento;
     auto& p = *d.Paginas();
     p.Add();
     p.AddLinea(1, 2, 3, 4, 2, 7, 255, 0, 9);
@@ -116,7 +118,8 @@ TEST(Paginas, LinesPicturesAndArcsFillOnlyTheirColumns)
 
 TEST(Paginas, IdentifiersCountTheBodyTableForAllButLines)
 {
-    cDocumento d;
+    const auto documento = cDocumento::Crear();
+    cDocumento& d = *documento;
     auto& p = *d.Paginas();
     p.Add();
     auto ep = d.RsEP;
@@ -141,7 +144,8 @@ TEST(Paginas, IdentifiersCountTheBodyTableForAllButLines)
 
 TEST(Paginas, RefusedValuesRecordNothing)
 {
-    cDocumento d;
+    const auto documento = cDocumento::Crear();
+    cDocumento& d = *documento;
     auto& p = *d.Paginas();
     p.Add();
     EXPECT_EQ(NumeroDe([&] { p.AddDato(QString(1001, u'x'), 0, 0, QStringLiteral("F1"), 8); }), ErrDatoLargo);

@@ -33,7 +33,8 @@ TEST(PdfPorPaginas, HeaderPageNumbersLandOnEveryPageInPlace)
     prueba::Carpeta carpeta;
     const QString pdf = carpeta.Archivo(QStringLiteral("tres.pdf"));
 
-    cDocumento d;
+    const auto documento = cDocumento::Crear();
+    cDocumento& d = *documento;
     d.Fonts = std::make_shared<Fuentes>();
     d.Fonts->Add(QStringLiteral("F1; Arial; Normal; TrueType"));
     auto& p = *d.Paginas();

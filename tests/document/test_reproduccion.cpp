@@ -14,7 +14,7 @@ namespace {
 // A document with fonts F1 (Arial) and F2 (Times, bold italic) and `paginas` pages.
 std::shared_ptr<cDocumento> Documento(int paginas)
 {
-    auto d = std::make_shared<cDocumento>();
+    auto d = cDocumento::Crear();
     d->Fonts = std::make_shared<Fuentes>();
     d->Fonts->Add(QStringLiteral("F1; Arial; Normal; TrueType"));
     d->Fonts->Add(QStringLiteral("F2; Times New Roman; BoldItalic; TrueType"));
