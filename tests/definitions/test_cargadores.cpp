@@ -276,6 +276,18 @@ TEST_F(Cargadores, EncodingsAndLongValues)
     EXPECT_EQ(largo->Titulo.size(), 255);
 }
 
+TEST_F(Cargadores, SpanishBooleanWordsLoadInTheCLocale)
+{
+    // Files written on Spanish-language machines hold these words.
+    const QByteArray texto = "[General]\nVerEncab=Verdadero\nNumeracion=falso\nVerPie=VERDADERO\nFechaImpresion=True\n";
+    for (const auto& r : {Cargar(texto), CargarPorTexto(texto)}) {
+        EXPECT_TRUE(r->VerEncab);
+        EXPECT_FALSE(r->Numeracion);
+        EXPECT_TRUE(r->VerPie);
+        EXPECT_TRUE(r->FechaImpresion);
+    }
+}
+
 namespace {
 
 // Runs a load on its own thread so that one blocking on a FIFO fails the test
