@@ -5,6 +5,7 @@
 
 #include "definitions/cReportes.h"
 #include "runtime/AjustesHost.h"
+#include "runtime/ArchivoPerfil.h"
 #include "runtime/Error.h"
 #include "runtime/Recordset.h"
 
@@ -13,10 +14,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <unistd.h>
 
 namespace qor {
 
 namespace {
+
+const char* const kUso = "Uso: qorreport check ARCHIVO.ini [--json] [--loader cargar] [--date AAAA-MM-DD] "
+                         "[--companies EMPRESAS.csv --company N]\n";
 
 QTextStream& Salida()
 {
@@ -107,6 +112,24 @@ void Legible(const QJsonObject& o, const QString& archivo)
         Lista(l, o.value(l).toArray(), QString());
 }
 
+// check is asked about one file, so one it cannot read is an error here,
+// although the loaders take a missing definition for their defaults.
+void ComprobarPedido(const QFileInfo& info)
+{
+    const QString ruta = info.filePath();
+    if (!info.exists()) {
+        if (info.isSymLink())
+            Lanzar(ErrArchivo,
+                   QStringLiteral("%1: el enlace lleva a %2, que no existe")
+                       .arg(DescripcionError(ErrArchivo), info.symLinkTarget()));
+        Lanzar(ErrArchivo);
+    }
+    ComprobarArchivo(ruta);
+    if (::access(QFile::encodeName(ruta).constData(), R_OK) != 0)
+        Lanzar(ErrRutaArchivo,
+               QStringLiteral("%1: no hay permiso para leer el archivo").arg(DescripcionError(ErrRutaArchivo)));
+}
+
 int Fallo(const Error& e, const QString& archivo)
 {
     Errores() << "Error " << e.Number() << ": " << e.Description() << '\n';
@@ -124,7 +147,7 @@ int Comprobar(const QStringList& argumentos)
     QCommandLineParser p;
     p.setApplicationDescription(
         QStringLiteral("Carga un archivo de definición de informe y muestra el informe cargado."));
-    p.addHelpOption();
+    const QCommandLineOption ayuda = p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("archivo"), QStringLiteral("Archivo de definición (.ini)"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Muestra el informe como JSON."));
     const QCommandLineOption cargador(
@@ -138,12 +161,22 @@ int Comprobar(const QStringList& argumentos)
     const QCommandLineOption empresa(QStringLiteral("company"), QStringLiteral("Fila de la empresa, desde 0."),
                                      QStringLiteral("n"), QStringLiteral("0"));
     p.addOptions({json, cargador, fecha, empresas, empresa});
-    p.process(argumentos);
+    if (!p.parse(argumentos)) {
+        // Qt's own texts are English.
+        const QStringList desconocidas = p.unknownOptionNames();
+        if (!desconocidas.isEmpty())
+            Errores() << "Opción desconocida: " << desconocidas.join(QStringLiteral(", ")) << '\n';
+        else
+            Errores() << "Falta el valor de una opción\n";
+        Errores() << kUso;
+        return 2;
+    }
+    if (p.isSet(ayuda))
+        p.showHelp();
 
     const QStringList pos = p.positionalArguments();
     if (pos.size() != 1) {
-        Errores() << "Uso: qorreport check ARCHIVO.ini [--json] [--loader cargar] [--date AAAA-MM-DD] "
-                     "[--companies EMPRESAS.csv --company N]\n";
+        Errores() << kUso;
         return 2;
     }
     const QString archivo = pos.front();
@@ -170,36 +203,43 @@ int Comprobar(const QStringList& argumentos)
     }
     ajustes.IndexEmpresa = static_cast<uint8_t>(indice);
 
+    const QFileInfo info(archivo);
     try {
-        if (p.isSet(empresas)) {
-            auto tabla = LeerTablaCsv(p.value(empresas));
-            // As the control positions the company table when its index is set.
-            if (tabla->RecordCount() > 0 && indice + 1 <= tabla->RecordCount())
-                tabla->setAbsolutePosition(indice + 1);
-            ajustes.RsVariablesPrg = tabla;
+        ComprobarPedido(info);
+        // The key loader reads CLAVE.ini of a report key; any other name would
+        // quietly load another file.
+        if (modo == u"cargarrpt" && !info.fileName().endsWith(QStringLiteral(".ini"))) {
+            Errores() << "El cargador cargarrpt lee archivos CLAVE.ini: " << archivo
+                      << " no termina en .ini (use --loader cargar)\n";
+            return 2;
         }
+        return ComoError([&] {
+            if (p.isSet(empresas)) {
+                auto tabla = LeerTablaCsv(p.value(empresas));
+                // As the control positions the company table when its index is set.
+                if (tabla->RecordCount() > 0 && indice + 1 <= tabla->RecordCount())
+                    tabla->setAbsolutePosition(indice + 1);
+                ajustes.RsVariablesPrg = tabla;
+            }
 
-        const QFileInfo info(archivo);
-        auto reporte = std::make_shared<cReporte>();
-        cReportes registro;
-        if (modo == u"cargar") {
-            registro.Cargar(info.filePath(), *reporte);
-        } else {
-            // Through the registry, as hosts load reports: folder + key.
-            QString clave = info.fileName();
-            if (clave.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive))
-                clave.chop(4);
-            ajustes.FolderRpt = info.path() + u'/';
-            reporte = registro.Add(clave);
-        }
+            auto reporte = std::make_shared<cReporte>();
+            cReportes registro;
+            if (modo == u"cargar") {
+                registro.Cargar(info.filePath(), *reporte);
+            } else {
+                // Through the registry, as hosts load reports: folder + key.
+                ajustes.FolderRpt = info.path() + u'/';
+                reporte = registro.Add(info.fileName().chopped(4));
+            }
 
-        const QJsonObject modelo = ReporteAJson(*reporte);
-        if (p.isSet(json))
-            Salida() << QString::fromUtf8(QJsonDocument(modelo).toJson(QJsonDocument::Indented));
-        else
-            Legible(modelo, archivo);
-        Salida().flush();
-        return 0;
+            const QJsonObject modelo = ReporteAJson(*reporte);
+            if (p.isSet(json))
+                Salida() << QString::fromUtf8(QJsonDocument(modelo).toJson(QJsonDocument::Indented));
+            else
+                Legible(modelo, archivo);
+            Salida().flush();
+            return 0;
+        });
     } catch (const Error& e) {
         return Fallo(e, archivo);
     }

@@ -4,7 +4,6 @@
 #include "runtime/Error.h"
 #include "runtime/Recordset.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace qor {
@@ -73,10 +72,10 @@ QList<QStringList> Registros(const QString& texto, QChar sep, const QString& rut
 
 std::shared_ptr<Recordset> LeerTablaCsv(const QString& ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto bytes = LeerArchivo(ruta);
+    if (!bytes)
         throw Error(ErrArchivo, QStringLiteral("No se encontró el archivo %1").arg(ruta));
-    const QString texto = DecodificarTexto(f.readAll());
+    const QString texto = DecodificarTexto(*bytes);
     const qsizetype finPrimera = texto.indexOf(u'\n');
     const QString primera = texto.left(finPrimera < 0 ? texto.size() : finPrimera);
     const QChar sep = primera.count(u';') > primera.count(u',') ? QChar(u';') : QChar(u',');

@@ -20,5 +20,5 @@ int main(int argc, char* argv[])
            "Órdenes:\n"
            "  check ARCHIVO.ini   carga un archivo de definición y muestra el informe\n"
            "Use qorreport ORDEN --help para las opciones de cada orden.\n";
-    return orden.isEmpty() || orden == u"--help" || orden == u"-h" ? 0 : 2;
+    return orden == u"--help" || orden == u"-h" ? 0 : 2;
 }

@@ -57,11 +57,15 @@ std::shared_ptr<cSeccion> Secciones::Add(const QString& NombreSeccion, const QSt
 {
     if (NombreSeccion.isEmpty())
         return nullptr;
-    CachePerfiles cache; // a host calling Add directly still parses the file once
-    OrigenPerfil origen(RutaIni, NombreSeccion);
-    auto s = Construir(origen, VersionRpt, true);
-    secciones_.Add(s, NombreSeccion);
-    return s;
+    return ComoError([&] {
+        CachePerfiles cache; // a host calling Add directly still parses the file once
+        // Outside LeerIni's guard, so a file that may not be read is an error.
+        CachePerfiles::Obtener(RutaIni);
+        OrigenPerfil origen(RutaIni, NombreSeccion);
+        auto s = Construir(origen, VersionRpt, true);
+        secciones_.Add(s, NombreSeccion);
+        return s;
+    });
 }
 
 std::shared_ptr<cSeccion> Secciones::AddSeccion(const QString& StrSeccion)
@@ -70,11 +74,13 @@ std::shared_ptr<cSeccion> Secciones::AddSeccion(const QString& StrSeccion)
         return nullptr;
     // The text carries no name: file it as the next numbered section, or
     // without a key when a host already used that name.
-    const QString nombre = QStringLiteral("Seccion%1").arg(Count() + 1);
-    OrigenTexto origen(RutaIni, nombre, StrSeccion);
-    auto s = Construir(origen, QStringLiteral("1.X"), false);
-    secciones_.Add(s, secciones_.Existe(nombre) ? QString() : nombre);
-    return s;
+    return ComoError([&] {
+        const QString nombre = QStringLiteral("Seccion%1").arg(Count() + 1);
+        OrigenTexto origen(RutaIni, nombre, StrSeccion);
+        auto s = Construir(origen, QStringLiteral("1.X"), false);
+        secciones_.Add(s, secciones_.Existe(nombre) ? QString() : nombre);
+        return s;
+    });
 }
 
 std::shared_ptr<cSeccion> Secciones::Construir(const OrigenClaves& o, const QString& version, bool rutaArchivo)

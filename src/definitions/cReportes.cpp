@@ -160,20 +160,22 @@ std::shared_ptr<qor::cReporte> cReportes::Add(const QString& Key)
 
 std::shared_ptr<qor::cReporte> cReportes::Add(const QString& Key, QString& FolderRep)
 {
-    FolderRep = FolderRep.trimmed();
-    if (!FolderRep.isEmpty())
-        RutaRpt = UnirRuta(hostlib::ServicioCarpetas::Instancia().CarpetaPrograma(), FolderRep);
-    else
-        RutaRpt = Ajustes().FolderRpt;
+    return ComoError([&] {
+        FolderRep = FolderRep.trimmed();
+        if (!FolderRep.isEmpty())
+            RutaRpt = UnirRuta(hostlib::ServicioCarpetas::Instancia().CarpetaPrograma(), FolderRep);
+        else
+            RutaRpt = Ajustes().FolderRpt;
 
-    std::shared_ptr<qor::cReporte> existente;
-    if (ExisteObj(existente, Key))
-        return existente;
+        std::shared_ptr<qor::cReporte> existente;
+        if (ExisteObj(existente, Key))
+            return existente;
 
-    auto reporte = std::make_shared<qor::cReporte>();
-    CargarRpt(Key, *reporte);
-    reportes_.Add(reporte, Key);
-    return reporte;
+        auto reporte = std::make_shared<qor::cReporte>();
+        CargarRpt(Key, *reporte);
+        reportes_.Add(reporte, Key);
+        return reporte;
+    });
 }
 
 bool cReportes::ExisteObj(std::shared_ptr<qor::cReporte>& ObjRpt, const QString& Key)
@@ -196,35 +198,42 @@ QString cReportes::RutaArchivo(const QString& clave) const
 
 void cReportes::CargarRpt(const QString& m_NomArchivo, qor::cReporte& ObjCfg, const QVariant&)
 {
-    CachePerfiles cache; // one parse of the file for the whole load
-    const QString ruta = RutaArchivo(m_NomArchivo);
-    Poblar(
-        ObjCfg, [&](const QString& s) { return std::make_unique<OrigenPerfil>(ruta, s); }, false, ruta,
-        [&](Secciones& secciones) {
-            for (int i = 1; i <= ObjCfg.CantSecciones; ++i)
-                if (!secciones.Add(QStringLiteral("Seccion%1").arg(secciones.Count() + 1), ObjCfg.Version))
-                    break;
-        });
+    ComoError([&] {
+        CachePerfiles cache; // one parse of the file for the whole load
+        const QString ruta = RutaArchivo(m_NomArchivo);
+        // Read here, outside LeerIni's guard: a reference that may not be read
+        // ends the load instead of turning every key into the empty text.
+        CachePerfiles::Obtener(ruta);
+        Poblar(
+            ObjCfg, [&](const QString& s) { return std::make_unique<OrigenPerfil>(ruta, s); }, false, ruta,
+            [&](Secciones& secciones) {
+                for (int i = 1; i <= ObjCfg.CantSecciones; ++i)
+                    if (!secciones.Add(QStringLiteral("Seccion%1").arg(secciones.Count() + 1), ObjCfg.Version))
+                        break;
+            });
+    });
 }
 
 void cReportes::Cargar(const QString& StrRpt, qor::cReporte& ObjCfg)
 {
-    CachePerfiles cache;
-    const auto& lector = hostlib::LectorSecciones::Instancia();
-    Poblar(
-        ObjCfg,
-        [&](const QString& s) {
-            return std::make_unique<OrigenTexto>(StrRpt, s, lector.LeerSeccion(StrRpt, s, QString()));
-        },
-        true, StrRpt,
-        [&](Secciones& secciones) {
-            for (int i = 1; i <= ObjCfg.CantSecciones; ++i) {
-                const QString texto
-                    = lector.LeerSeccion(StrRpt, QStringLiteral("Seccion%1").arg(secciones.Count() + 1), QString());
-                if (texto.isEmpty() || !secciones.AddSeccion(texto))
-                    break;
-            }
-        });
+    ComoError([&] {
+        CachePerfiles cache;
+        const auto& lector = hostlib::LectorSecciones::Instancia();
+        Poblar(
+            ObjCfg,
+            [&](const QString& s) {
+                return std::make_unique<OrigenTexto>(StrRpt, s, lector.LeerSeccion(StrRpt, s, QString()));
+            },
+            true, StrRpt,
+            [&](Secciones& secciones) {
+                for (int i = 1; i <= ObjCfg.CantSecciones; ++i) {
+                    const QString texto
+                        = lector.LeerSeccion(StrRpt, QStringLiteral("Seccion%1").arg(secciones.Count() + 1), QString());
+                    if (texto.isEmpty() || !secciones.AddSeccion(texto))
+                        break;
+                }
+            });
+    });
 }
 
 } // namespace qor

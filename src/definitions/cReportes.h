@@ -22,7 +22,8 @@ public:
     // The report of `Key`, loaded with CargarRpt on first request.
     // `FolderRep` is trimmed in place; when not empty the definitions are
     // looked for in program folder + "/" + FolderRep, else in FolderRpt.
-    // A failing load reaches the caller and adds nothing.
+    // A failing load reaches the caller and adds nothing. Like both loaders,
+    // lets nothing but an Error out.
     std::shared_ptr<qor::cReporte> Add(const QString& Key, QString& FolderRep);
     std::shared_ptr<qor::cReporte> Add(const QString& Key);
 

@@ -1,10 +1,16 @@
 #include "runtime/ArchivoPerfil.h"
 
+#include "runtime/Error.h"
 #include "runtime/Plegar.h"
 
 #include <QFile>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qor {
 
@@ -40,6 +46,50 @@ QString QuitarComillas(QString v)
         v = v.mid(1, v.size() - 2);
     return v;
 }
+
+[[noreturn]] void Rechazar(const QString& ruta, int numero, const QString& motivo)
+{
+    Error e(numero, QStringLiteral("%1: %2 %3").arg(DescripcionError(numero), ruta, motivo));
+    e.Archivo = ruta;
+    throw e;
+}
+
+QString Clase(mode_t modo)
+{
+    if (S_ISDIR(modo))
+        return QStringLiteral("una carpeta");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("una tubería con nombre");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("un socket");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("un dispositivo");
+    return QStringLiteral("algo especial");
+}
+
+[[noreturn]] void RechazarTamano(const QString& ruta)
+{
+    Rechazar(
+        ruta, ErrRutaArchivo,
+        QStringLiteral("mide más de 16 MB (%1 bytes), el máximo de un archivo que se lee").arg(kTamanoMaximoArchivo));
+}
+
+void Comprobar(const QString& ruta, const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        Rechazar(ruta, ErrRutaArchivo, QStringLiteral("es %1, no un archivo").arg(Clase(st.st_mode)));
+    if (st.st_size > kTamanoMaximoArchivo)
+        RechazarTamano(ruta);
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 struct EstadoCache {
     QHash<QString, std::shared_ptr<const ArchivoPerfil>> archivos;
@@ -124,12 +174,61 @@ ArchivoPerfil ArchivoPerfil::DesdeSeccion(const QString& textoSeccion)
     return ArchivoPerfil(QStringLiteral("[]\n") + textoSeccion);
 }
 
+void ComprobarArchivo(const QString& ruta)
+{
+    struct stat st { };
+    if (!ruta.isEmpty() && ::stat(QFile::encodeName(ruta).constData(), &st) == 0)
+        Comprobar(ruta, st);
+}
+
+std::optional<QByteArray> LeerArchivo(const QString& ruta)
+{
+    if (ruta.isEmpty())
+        return std::nullopt;
+    const QByteArray nativa = QFile::encodeName(ruta);
+    struct stat st { };
+    if (::stat(nativa.constData(), &st) != 0)
+        return std::nullopt;
+    Comprobar(ruta, st);
+    // Non-blocking and checked again on the open file: the path may have
+    // been replaced by a FIFO or a larger file since the look above.
+    const Descriptor d {::open(nativa.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (d.fd < 0)
+        return std::nullopt;
+    if (::fstat(d.fd, &st) != 0)
+        Rechazar(ruta, ErrES, QStringLiteral("no se pudo leer"));
+    Comprobar(ruta, st);
+
+    // Up to one byte past the limit, to notice a file that grows meanwhile.
+    QByteArray datos(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    qsizetype leidos = 0;
+    for (;;) {
+        if (leidos == datos.size()) {
+            if (leidos > kTamanoMaximoArchivo)
+                RechazarTamano(ruta);
+            datos.resize(std::min<qsizetype>(leidos + 65536, kTamanoMaximoArchivo + 1));
+        }
+        const ssize_t n = ::read(d.fd, datos.data() + leidos, static_cast<size_t>(datos.size() - leidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Rechazar(ruta, ErrES, QStringLiteral("no se pudo leer"));
+        if (n == 0)
+            break;
+        leidos += n;
+    }
+    datos.truncate(leidos);
+    return datos;
+}
+
 std::shared_ptr<const ArchivoPerfil> ArchivoPerfil::Leer(const QString& ruta)
 {
-    QFile f(ruta);
-    if (ruta.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return std::make_shared<const ArchivoPerfil>();
-    return std::make_shared<const ArchivoPerfil>(DecodificarTexto(f.readAll()));
+    return ComoError([&] {
+        const auto bytes = LeerArchivo(ruta);
+        if (!bytes)
+            return std::make_shared<const ArchivoPerfil>();
+        return std::make_shared<const ArchivoPerfil>(DecodificarTexto(*bytes));
+    });
 }
 
 std::optional<QString> ArchivoPerfil::Valor(const QString& seccion, const QString& clave) const

@@ -15,6 +15,20 @@ QString DecodificarTexto(const QByteArray& bytes);
 // A value as the profile functions hand it over: at most 255 characters.
 QString CortarValor(QString valor);
 
+// The largest file read whole: far above any real definition, and a bound on
+// what a wrong path can cost.
+inline constexpr qint64 kTamanoMaximoArchivo = 16 * 1024 * 1024;
+
+// Error 75 naming the file when `ruta` exists but is not a regular file (a
+// folder, a device, a FIFO, a socket) or is larger than kTamanoMaximoArchivo.
+// Looks without opening: opening a FIFO waits for a writer.
+void ComprobarArchivo(const QString& ruta);
+
+// The bytes of a file from outside, or nothing when it does not exist or may
+// not be opened. What ComprobarArchivo refuses is error 75, a failing read
+// error 57.
+std::optional<QByteArray> LeerArchivo(const QString& ruta);
+
 // An INI text parsed once, answering lookups the way the platform's profile
 // functions do: section and key names without regard to letter case, the
 // first occurrence wins, blanks around names and values trimmed, one pair of
@@ -31,7 +45,8 @@ public:
     static ArchivoPerfil DesdeSeccion(const QString& textoSeccion);
     std::optional<QString> Valor(const QString& clave) const { return Valor(QString(), clave); }
 
-    // Reads and parses a file; a missing or unreadable file gives an empty profile.
+    // Reads and parses a file; a missing or unreadable file gives an empty
+    // profile, one LeerArchivo refuses its error.
     static std::shared_ptr<const ArchivoPerfil> Leer(const QString& ruta);
 
     // The value of a key, or nothing when the section or key is missing.

@@ -25,7 +25,8 @@ struct PalabrasBool {
 };
 
 // The runtime accepts the English words everywhere and the words of the
-// user's language besides.
+// user's language besides; in the C locale, where every text of ours is
+// Spanish, the Spanish ones.
 const PalabrasBool kPalabras[] = {
     {QLocale::Spanish, u"Verdadero", u"Falso"}, {QLocale::Portuguese, u"Verdadeiro", u"Falso"},
     {QLocale::French, u"Vrai", u"Faux"},        {QLocale::German, u"Wahr", u"Falsch"},
@@ -46,7 +47,7 @@ std::optional<bool> PalabraBool(const QString& t)
         return true;
     if (t.compare(u"False", Qt::CaseInsensitive) == 0)
         return false;
-    if (const auto* p = PalabrasDe(LocaleNumeros().language())) {
+    if (const auto* p = PalabrasDe(LocaleTextos().language())) {
         if (t.compare(QString::fromUtf16(p->verdadero), Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare(QString::fromUtf16(p->falso), Qt::CaseInsensitive) == 0)

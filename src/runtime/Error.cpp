@@ -9,11 +9,14 @@ QString DescripcionError(int numero)
         return QStringLiteral("Argumento o llamada a procedimiento no válida");
     case ErrDesbordamiento:
         return QStringLiteral("Desbordamiento");
-    case ErrMemoria: return QStringLiteral("Memoria insuficiente");
+    case ErrMemoria:
+        return QStringLiteral("Memoria insuficiente");
     case ErrSubindice:
         return QStringLiteral("El subíndice está fuera del intervalo");
     case ErrTipos:
         return QStringLiteral("No coinciden los tipos");
+    case ErrInterno:
+        return QStringLiteral("Error interno");
     case ErrArchivo:
         return QStringLiteral("No se encontró el archivo");
     case ErrES:

@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qor {
 
@@ -13,6 +16,7 @@ enum NumeroError : int {
     ErrMemoria = 7,
     ErrSubindice = 9,
     ErrTipos = 13,
+    ErrInterno = 51,
     ErrArchivo = 53,
     ErrES = 57,
     ErrDiscoLleno = 61,
@@ -61,5 +65,25 @@ private:
 };
 
 [[noreturn]] void Lanzar(int numero, const QString& descripcion = {});
+
+// Runs an entry point that takes outside input so that nothing but an Error
+// leaves it: hosts test error numbers. Running out of memory is error 7, any
+// other exception error 51.
+template <class F> decltype(auto) ComoError(F&& cuerpo)
+{
+    try {
+        return std::forward<F>(cuerpo)();
+    } catch (const Error&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw Error(ErrMemoria);
+    } catch (const std::length_error&) {
+        throw Error(ErrMemoria);
+    } catch (const std::exception& e) {
+        throw Error(ErrInterno, QStringLiteral("Error interno: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        throw Error(ErrInterno);
+    }
+}
 
 } // namespace qor

@@ -8,7 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace qor;
 
@@ -20,9 +24,11 @@ struct Resultado {
     QString errores;
 };
 
-Resultado Ejecutar(const QStringList& args)
+Resultado Ejecutar(const QStringList& args, std::function<void()> enElHijo = {})
 {
     QProcess p;
+    if (enElHijo)
+        p.setChildProcessModifier(enElHijo);
     p.start(QStringLiteral(QORREPORT_BIN), args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -106,16 +112,92 @@ TEST(Check, AFailingDefinitionNamesItsErrorAndPlace)
     EXPECT_TRUE(csv.errores.contains(QStringLiteral("Error 53")));
 }
 
-TEST(Check, AMissingFileLoadsTheDefaults)
+// check is asked about a file: a path that is not one it can read is reported
+// (the library's loaders would quietly take their defaults for a missing one).
+TEST(Check, APathThatIsNotADefinitionFileIsReported)
 {
     prueba::Carpeta d;
-    const auto r = Ejecutar({"check", d.Archivo("no_existe.ini"), "--json"});
-    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
-    const QJsonObject o = Json(r.salida);
-    EXPECT_EQ(o.value("MargenSup").toDouble(), 283500);
-    ASSERT_EQ(o.value("Fuentes").toArray().size(), 1);
-    EXPECT_EQ(o.value("Fuentes").toArray().first().toObject().value("ID").toString(), QStringLiteral("F1"));
-    EXPECT_EQ(o.value("Secciones").toArray().size(), 1);
+    const struct {
+        QString ruta;
+        const char* error;
+    } casos[] = {
+        {d.Archivo(QStringLiteral("no_existe.ini")), "Error 53: No se encontró el archivo"},
+        {d.Enlace(QStringLiteral("roto.ini"), d.Archivo(QStringLiteral("no_existe.ini"))),
+         "Error 53: No se encontró el archivo"},
+        {d.Subcarpeta(QStringLiteral("carpeta")), "Error 75: Error de acceso a la ruta o el archivo"},
+        {d.Subcarpeta(QStringLiteral("carpeta.ini")), "Error 75: Error de acceso a la ruta o el archivo"},
+        {d.Tuberia(QStringLiteral("tuberia.ini")), "Error 75: Error de acceso a la ruta o el archivo"},
+        {d.Enlace(QStringLiteral("cero.ini"), QStringLiteral("/dev/zero")),
+         "Error 75: Error de acceso a la ruta o el archivo"},
+    };
+    for (const auto& k : casos) {
+        for (const QStringList& cargador : {QStringList(), QStringList {"--loader", "cargar"}}) {
+            SCOPED_TRACE((k.ruta + u' ' + cargador.join(u' ')).toStdString());
+            const auto r = Ejecutar(QStringList {"check", k.ruta, "--json"} + cargador);
+            EXPECT_EQ(r.codigo, 1);
+            EXPECT_TRUE(r.salida.isEmpty()) << r.salida.toStdString();
+            EXPECT_TRUE(r.errores.contains(QString::fromUtf8(k.error))) << r.errores.toStdString();
+            EXPECT_TRUE(r.errores.contains(k.ruta)) << r.errores.toStdString();
+        }
+    }
+    // The company table is read the same careful way.
+    const QString bueno = d.Escribir(QStringLiteral("bueno.ini"), "[General]\nTitulo=Bueno\n");
+    const auto csv = Ejecutar({"check", bueno, "--companies", d.Tuberia(QStringLiteral("empresas.csv"))});
+    EXPECT_EQ(csv.codigo, 1);
+    EXPECT_TRUE(csv.errores.contains(QStringLiteral("Error 75: Error de acceso a la ruta o el archivo")))
+        << csv.errores.toStdString();
+}
+
+// Root reads any file whatever its mode: then the check runs as "nobody".
+TEST(Check, AnUnreadableFileIsReported)
+{
+    prueba::Carpeta d;
+    const QString ruta = d.Escribir(QStringLiteral("cerrado.ini"), "[General]\nTitulo=Secreto\n");
+    QFile::setPermissions(ruta, {});
+    uid_t usuario = ::geteuid();
+    gid_t grupo = ::getegid();
+    if (usuario == 0) {
+        const passwd* nadie = ::getpwnam("nobody");
+        if (!nadie)
+            GTEST_SKIP() << "running as root and there is no user nobody";
+        usuario = nadie->pw_uid;
+        grupo = nadie->pw_gid;
+        QFile::setPermissions(d.Ruta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    }
+    for (const QStringList& cargador : {QStringList(), QStringList {"--loader", "cargar"}}) {
+        SCOPED_TRACE(cargador.join(u' ').toStdString());
+        const auto r = Ejecutar(QStringList {"check", ruta} + cargador, [&] {
+            if (usuario != ::geteuid()
+                && (::setgroups(0, nullptr) != 0 || ::setgid(grupo) != 0 || ::setuid(usuario) != 0))
+                ::_exit(127);
+        });
+        EXPECT_EQ(r.codigo, 1) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("Error 75: Error de acceso a la ruta o el archivo")))
+            << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(ruta)) << r.errores.toStdString();
+        EXPECT_FALSE(r.salida.contains(QStringLiteral("Secreto")));
+    }
+}
+
+TEST(Check, BadUsageExitsWith2)
+{
+    const struct {
+        QStringList args;
+        int codigo;
+    } casos[] = {
+        {{}, 2},
+        {{"otra"}, 2},
+        {{"check"}, 2},
+        {{"check", "a.ini", "b.ini"}, 2},
+        {{"check", "a.ini", "--no-existe"}, 2},
+        {{"--help"}, 0},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.args.join(u' ').toStdString());
+        const auto r = Ejecutar(k.args);
+        EXPECT_EQ(r.codigo, k.codigo) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("Uso: qorreport"))) << r.errores.toStdString();
+    }
 }
 
 TEST(Check, BothLoadersBuildTheSameModelFromConsecutiveSections)

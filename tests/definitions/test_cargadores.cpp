@@ -3,6 +3,13 @@
 #include "hostlib/ServicioCarpetas.h"
 
 #include <QDate>
+#include <QFileInfo>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <thread>
+#include <unistd.h>
 
 using namespace qor;
 using namespace qor::prueba;
@@ -267,4 +274,96 @@ TEST_F(Cargadores, EncodingsAndLongValues)
     EXPECT_FLOAT_EQ(utf8->FuenteSize, 8);
     auto largo = Cargar("[General]\nTitulo=" + QByteArray(300, 'x') + "\n");
     EXPECT_EQ(largo->Titulo.size(), 255);
+}
+
+TEST_F(Cargadores, SpanishBooleanWordsLoadInTheCLocale)
+{
+    // Files written on Spanish-language machines hold these words.
+    const QByteArray texto = "[General]\nVerEncab=Verdadero\nNumeracion=falso\nVerPie=VERDADERO\nFechaImpresion=True\n";
+    for (const auto& r : {Cargar(texto), CargarPorTexto(texto)}) {
+        EXPECT_TRUE(r->VerEncab);
+        EXPECT_FALSE(r->Numeracion);
+        EXPECT_TRUE(r->VerPie);
+        EXPECT_TRUE(r->FechaImpresion);
+    }
+}
+
+namespace {
+
+// Runs a load on its own thread so that one blocking on a FIFO fails the test
+// instead of hanging it: the FIFO's write end is opened to let it go.
+int NumeroSinColgar(const QString& ruta, const std::function<void()>& cargar, QString& descripcion)
+{
+    auto hecho = std::async(std::launch::async, [&] {
+        try {
+            cargar();
+        } catch (const Error& e) {
+            descripcion = e.Description();
+            return e.Number();
+        }
+        return 0;
+    });
+    if (hecho.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the load blocked on " << ruta.toStdString();
+        while (hecho.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    return hecho.get();
+}
+
+} // namespace
+
+// A definition reference that exists but is not a regular file, or is far too
+// large, is refused before it is read: a FIFO would block the load for good, a
+// device or a huge file would be read whole.
+TEST_F(Cargadores, ReferencesThatAreNotRegularFilesOrAreTooLargeAreRefused)
+{
+    const qint64 k16MB = 16 * 1024 * 1024;
+    const struct {
+        const char* clave;
+        QString ruta;
+    } casos[] = {
+        {"tuberia", dir.Tuberia(QStringLiteral("tuberia.ini"))},
+        {"cero", dir.Enlace(QStringLiteral("cero.ini"), QStringLiteral("/dev/zero"))},
+        {"carpeta", dir.Subcarpeta(QStringLiteral("carpeta.ini"))},
+        {"socket", dir.Socket(QStringLiteral("socket.ini"))},
+        {"grande", dir.Disperso(QStringLiteral("grande.ini"), k16MB + 1)},
+    };
+    const QString carpeta = Ajustes().FolderRpt;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.clave);
+        ASSERT_TRUE(QFileInfo(k.ruta).exists());
+        const std::pair<const char*, std::function<void()>> entradas[] = {
+            {"Add",
+             [&] {
+                 Ajustes().FolderRpt = carpeta;
+                 registro.Add(QString::fromUtf8(k.clave));
+             }},
+            {"Cargar",
+             [&] {
+                 cReporte r;
+                 registro.Cargar(k.ruta, r);
+             }},
+            {"Secciones.Add",
+             [&] {
+                 Secciones s;
+                 s.RutaIni = k.ruta;
+                 s.Add(QStringLiteral("Seccion1"), QStringLiteral("1.X"));
+             }},
+        };
+        for (const auto& [nombre, cargar] : entradas) {
+            SCOPED_TRACE(nombre);
+            QString descripcion;
+            EXPECT_EQ(NumeroSinColgar(k.ruta, cargar, descripcion), ErrRutaArchivo);
+            EXPECT_TRUE(descripcion.contains(k.ruta)) << descripcion.toStdString();
+        }
+    }
+    EXPECT_EQ(registro.Count(), 0);
+
+    // A link to a definition file is read like the file.
+    dir.Enlace(QStringLiteral("enlace.ini"), dir.Escribir(QStringLiteral("real.ini"), "[General]\nTitulo=Real\n"));
+    EXPECT_EQ(registro.Add(QStringLiteral("enlace"))->Titulo, QStringLiteral("Real"));
 }

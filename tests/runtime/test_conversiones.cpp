@@ -121,8 +121,45 @@ TEST(Conversiones, BooleansTakeEnglishAndLocaleWordsAndNumbers)
     EXPECT_TRUE(CBool(QStringLiteral("-1")));
     EXPECT_TRUE(CBool(QStringLiteral("2.5")));
     EXPECT_EQ(NumeroDe([] { CBool(QStringLiteral("si")); }), ErrTipos);
-    EXPECT_EQ(NumeroDe([] { CBool(QStringLiteral("Verdadero")); }), ErrTipos); // not the C locale's word
     EXPECT_EQ(NumeroDe([] { CBool(QString()); }), ErrTipos);
+}
+
+// Every text is Spanish in the C locale, and so are the words of files written
+// on Spanish-language machines; other locales keep their own words.
+TEST(Conversiones, BooleanWordsByLocale)
+{
+    const QLocale kAlemania(QLocale::German, QLocale::Germany);
+    enum Esperado { Falso, Verdadero, Rechazada };
+    const struct {
+        QLocale locale;
+        const char* palabra;
+        Esperado esperado;
+    } casos[] = {
+        {QLocale::c(), "Verdadero", Verdadero},
+        {QLocale::c(), "vERDADERO", Verdadero},
+        {QLocale::c(), "falso", Falso},
+        {QLocale::c(), " Falso ", Falso},
+        {QLocale::c(), "True", Verdadero},
+        {QLocale::c(), "FALSE", Falso},
+        {QLocale::c(), "Wahr", Rechazada},
+        {QLocale::c(), "Verdader", Rechazada},
+        {kAlemania, "wahr", Verdadero},
+        {kAlemania, "Falsch", Falso},
+        {kAlemania, "true", Verdadero},
+        {kAlemania, "Verdadero", Rechazada},
+        {kEeuu, "Falso", Rechazada},
+        {kEspana, "Falso", Falso},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.palabra) + " in " + k.locale.name().toStdString());
+        ConLocale c(k.locale);
+        const QString palabra = QString::fromUtf8(k.palabra);
+        if (k.esperado == Rechazada) {
+            EXPECT_EQ(NumeroDe([&] { CBool(palabra); }), ErrTipos);
+        } else {
+            EXPECT_EQ(CBool(palabra), k.esperado == Verdadero);
+        }
+    }
 }
 
 // Numbers are written in plain digits; only very large or very small ones

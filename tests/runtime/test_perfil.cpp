@@ -1,5 +1,6 @@
 #include "ArchivosPrueba.h"
 #include "runtime/ArchivoPerfil.h"
+#include "runtime/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,28 @@ TEST(Perfil, SectionTextsKeepOnlyTheirKeyLines)
     EXPECT_FALSE(p.TextoSeccion(QStringLiteral("D")).has_value());
     const ArchivoPerfil s = ArchivoPerfil::DesdeSeccion(QStringLiteral("x=1\ny = 2\n"));
     EXPECT_EQ(s.Valor(QStringLiteral("Y")).value(), QStringLiteral("2"));
+}
+
+// 16 MB is far above any real definition and bounds what a wrong path costs.
+TEST(Perfil, FilesUpTo16MBAreReadAndLargerOnesRefused)
+{
+    const qint64 k16MB = 16 * 1024 * 1024;
+    prueba::Carpeta d;
+    const QString justo = d.Escribir(QStringLiteral("justo.ini"), "[S]\nK=v\n");
+    QFile(justo).resize(k16MB);
+    EXPECT_EQ(LeerPerfil(justo, QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("v"));
+
+    const QString grande = d.Escribir(QStringLiteral("grande.ini"), "[S]\nK=v\n");
+    QFile(grande).resize(k16MB + 1);
+    try {
+        ArchivoPerfil::Leer(grande);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), ErrRutaArchivo);
+        EXPECT_EQ(e.Archivo, grande);
+        EXPECT_TRUE(e.Description().contains(grande)) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("16 MB"))) << e.Description().toStdString();
+    }
+    // A missing file is no error: its readers take their defaults.
+    EXPECT_FALSE(ArchivoPerfil::Leer(d.Archivo(QStringLiteral("falta.ini")))->Existe());
 }
