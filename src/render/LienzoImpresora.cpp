@@ -142,6 +142,7 @@ void LienzoImpresora::AntesDeIniciar()
         if (salida_ == SalidaPdf::Carpeta)
             QDir().mkpath(carpeta);
         inicioTrabajo_ = QDateTime::currentDateTime();
+        ArchivoAtomico::BorrarTemporalesHuerfanos(carpeta, base);
         if (!archivo_->Crear(carpeta, base))
             NoSePudoIniciar();
     }

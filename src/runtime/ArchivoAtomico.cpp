@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -67,10 +68,12 @@ bool ArchivoAtomico::Crear(const QString& carpeta, const QString& base)
     Descartar();
     carpeta_ = carpeta.isEmpty() ? QStringLiteral(".") : carpeta;
     base_ = base;
-    BorrarTemporalesHuerfanos();
     fd_ = ::open(Ruta(carpeta_).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        // No unnamed files here: a hidden name that a later run can tell is orphaned.
+        // No unnamed files here: a hidden name that a later run can tell is
+        // orphaned. Only then is the folder searched for those (a folder of
+        // thousands of pages would pay for every page otherwise).
+        BorrarTemporalesHuerfanos();
         for (int intento = 0; intento < 100 && fd_ < 0; ++intento) {
             const QString nombre = NombreTemporal();
             fd_ = ::open(Ruta(nombre).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
@@ -97,18 +100,20 @@ QString ArchivoAtomico::NombreTemporal() const
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
-void ArchivoAtomico::BorrarTemporalesHuerfanos() const
+void ArchivoAtomico::BorrarTemporalesHuerfanos(const QString& carpeta, const QString& base)
 {
-    const QString prefijo = QStringLiteral(".%1.").arg(base_);
-    const QDir dir(carpeta_);
+    // ".<base>.<pid>-<8 hex digits>.tmp", as NombreTemporal makes them.
+    static const QRegularExpression patron(QStringLiteral("^\\.(.+)\\.(\\d{1,10})-[0-9a-f]{8}\\.tmp$"));
+    const QDir dir(carpeta.isEmpty() ? QStringLiteral(".") : carpeta);
     const QStringList nombres
-        = dir.entryList({prefijo + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+        = dir.entryList({base.isEmpty() ? QStringLiteral(".*.tmp") : QStringLiteral(".%1.*.tmp").arg(base)},
+                        QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& nombre : nombres) {
-        const QString resto = nombre.mid(prefijo.size());
-        const qsizetype guion = resto.indexOf(u'-');
-        bool ok = false;
-        const qint64 pid = guion > 0 ? resto.left(guion).toLongLong(&ok) : 0;
-        if (!ok || pid <= 0 || pid > INT32_MAX)
+        const auto m = patron.match(nombre);
+        if (!m.hasMatch() || (!base.isEmpty() && m.captured(1) != base))
+            continue;
+        const qint64 pid = m.captured(2).toLongLong();
+        if (pid <= 0 || pid > INT32_MAX)
             continue;
         // Only files of a process that is gone: another may be writing its own.
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)

@@ -29,6 +29,10 @@ public:
     // Starts a file for the given folder; `base` names the temporary that
     // stands in where unnamed files are not supported. False (with errno set)
     // when the folder cannot take a file.
+    //
+    // The one moment a named file can be left behind is between the link and
+    // the rename of Reemplazar; it has the stand-in's name and is removed
+    // like one.
     bool Crear(const QString& carpeta, const QString& base);
 
     // Whether a write has failed, and the system's error number.
@@ -49,6 +53,11 @@ public:
     // Drops the data.
     void Descartar();
 
+    // Removes the stand-ins that a process that is gone left in the folder,
+    // for one base name or, with none, for all (once before writing many
+    // files: a search of the folder per file would grow with the folder).
+    static void BorrarTemporalesHuerfanos(const QString& carpeta, const QString& base = {});
+
     bool isSequential() const override { return true; }
     // Closing only flushes: the data stay until confirmed or discarded.
     void close() override;
@@ -62,7 +71,7 @@ private:
     void Asegurar(const QString& que);
     bool Enlazar(const QString& destino);
     QString NombreTemporal() const;
-    void BorrarTemporalesHuerfanos() const;
+    void BorrarTemporalesHuerfanos() const { BorrarTemporalesHuerfanos(carpeta_, base_); }
 
     int fd_ = -1;
     int errno_ = 0;

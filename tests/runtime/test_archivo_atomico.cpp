@@ -96,19 +96,23 @@ TEST(ArchivoAtomico, AKilledWriterLeavesNothingBehind)
     EXPECT_EQ(Leer(d.Archivo(QStringLiteral("informe.pdf"))), "anterior");
 }
 
-TEST(ArchivoAtomico, TemporariesOfDeadWritersAreRemovedByTheNextFile)
+TEST(ArchivoAtomico, TemporariesOfDeadWritersAreRemoved)
 {
     prueba::Carpeta d;
     const QString muerto = QStringLiteral(".informe.pdf.%1-0000abcd.tmp").arg(PidMuerto());
     const QString vivo = QStringLiteral(".informe.pdf.%1-0000abcd.tmp").arg(getpid());
     const QString ajeno = QStringLiteral(".otro.pdf.%1-0000abcd.tmp").arg(PidMuerto());
-    for (const QString& n : {muerto, vivo, ajeno, QStringLiteral(".informe.pdf.notas.tmp")})
+    const QString notas = QStringLiteral(".informe.pdf.notas.tmp");
+    for (const QString& n : {muerto, vivo, ajeno, notas})
         d.Escribir(n, "resto");
-    ArchivoAtomico a;
-    ASSERT_TRUE(a.Crear(d.Ruta(), QStringLiteral("informe.pdf")));
-    QStringList esperados = {vivo, ajeno, QStringLiteral(".informe.pdf.notas.tmp")};
-    esperados.sort();
-    EXPECT_EQ(Archivos(d.Ruta()), esperados);
+    const auto ordenados = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    ArchivoAtomico::BorrarTemporalesHuerfanos(d.Ruta(), QStringLiteral("informe.pdf"));
+    EXPECT_EQ(Archivos(d.Ruta()), ordenados({vivo, ajeno, notas}));
+    ArchivoAtomico::BorrarTemporalesHuerfanos(d.Ruta());
+    EXPECT_EQ(Archivos(d.Ruta()), ordenados({vivo, notas}));
 }
 
 TEST(ArchivoAtomico, AFolderThatCannotTakeAFileIsReported)
