@@ -2,6 +2,7 @@
 
 #include "runtime/Conversiones.h"
 #include "runtime/Error.h"
+#include "runtime/Plegar.h"
 
 #include <QDate>
 #include <QHash>
@@ -35,35 +36,6 @@ constexpr int kProfundidadMaxima = 100;
 constexpr int64_t kMsDia = 86400000;
 // Beyond this many days the millisecond key would overflow.
 constexpr int64_t kMaxDias = std::numeric_limits<int64_t>::max() / kMsDia - 1;
-
-// --- names without regard to case ------------------------------------------
-
-char16_t Plegar(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-    return QChar(c).toCaseFolded().unicode();
-}
-
-bool IgualesSinCaso(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && Plegar(a[i].unicode()) != Plegar(b[i].unicode()))
-            return false;
-    return true;
-}
-
-uint32_t HashSinCaso(QStringView s)
-{
-    uint32_t h = 2166136261u;
-    for (QChar c : s) {
-        h ^= Plegar(c.unicode());
-        h *= 16777619u;
-    }
-    return h;
-}
 
 // --- text arena ---------------------------------------------------------------
 
