@@ -1,0 +1,94 @@
+#pragma once
+
+#include "runtime/Recordset.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace qor::recordset {
+
+// Rows are stored in blocks of 4096 per column; a column allocates its part
+// of a block on the first non-null value, so columns a row leaves null cost
+// nothing.
+constexpr int kBitsBloque = 12;
+constexpr uint32_t kFilasBloque = 1u << kBitsBloque;
+constexpr uint32_t kMascaraBloque = kFilasBloque - 1;
+constexpr uint32_t kMaxFilas = std::numeric_limits<uint32_t>::max();
+
+// One column's share of a block: a presence bitmap and the values, grown in
+// powers of two up to the block size so small tables stay small.
+struct Segmento {
+    uint32_t cap = 0;
+    std::unique_ptr<uint64_t[]> presentes;
+    std::unique_ptr<uint64_t[]> verdaderos; // Booleano values
+    std::unique_ptr<std::byte[]> valores;
+
+    bool Presente(uint32_t k) const { return k < cap && ((presentes[k >> 6] >> (k & 63)) & 1u); }
+};
+
+struct Columna {
+    QString nombre;
+    TipoCampo tipo;
+    int tamano;
+    int ancho; // bytes per value; 0 for Booleano (kept as bits)
+    std::vector<std::unique_ptr<Segmento>> segmentos;
+    // Interning stops for a column whose short texts rarely repeat (object ids).
+    bool internar = true;
+    uint32_t intentos = 0;
+    uint32_t aciertos = 0;
+    uint32_t ultimoTexto = 0xFFFFFFFFu; // this column's text in the previous row
+
+    const Segmento* Celda(uint32_t fila, uint32_t& k) const
+    {
+        const uint32_t b = fila >> kBitsBloque;
+        if (b >= segmentos.size())
+            return nullptr;
+        const Segmento* s = segmentos[b].get();
+        k = fila & kMascaraBloque;
+        return s && s->Presente(k) ? s : nullptr;
+    }
+
+    Segmento& ParaEscribir(uint32_t fila)
+    {
+        const uint32_t b = fila >> kBitsBloque;
+        if (segmentos.size() <= b)
+            segmentos.resize(b + 1);
+        auto& s = segmentos[b];
+        if (!s)
+            s = std::make_unique<Segmento>();
+        const uint32_t k = fila & kMascaraBloque;
+        if (k >= s->cap)
+            Crecer(*s, k + 1);
+        return *s;
+    }
+
+    void Crecer(Segmento& s, uint32_t minimo) const;
+};
+
+// Bytes a value of the type takes in a column; -1 for no known type.
+int AnchoDe(TipoCampo t);
+
+template <class T> T Leer(const Segmento& s, uint32_t k)
+{
+    T v;
+    std::memcpy(&v, s.valores.get() + size_t(k) * sizeof(T), sizeof(T));
+    return v;
+}
+
+template <class T> void Escribir(Segmento& s, uint32_t k, T v)
+{
+    std::memcpy(s.valores.get() + size_t(k) * sizeof(T), &v, sizeof(T));
+}
+
+inline bool LeerBit(const uint64_t* bits, uint32_t k)
+{
+    return (bits[k >> 6] >> (k & 63)) & 1u;
+}
+
+} // namespace qor::recordset
