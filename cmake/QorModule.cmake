@@ -26,6 +26,7 @@ function(qor_module name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON EXPORT_NAME ${folder})
   install(TARGETS ${name} EXPORT QorReportTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ DESTINATION ${QOR_INSTALL_INCLUDEDIR}/${folder}
-    FILES_MATCHING PATTERN "*.h")
+  # The folder's own headers; subfolders hold private parts (runtime/recordset/).
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  install(FILES ${headers} DESTINATION ${QOR_INSTALL_INCLUDEDIR}/${folder})
 endfunction()
