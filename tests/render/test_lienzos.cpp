@@ -663,7 +663,8 @@ public:
         }
         ::getrlimit(RLIMIT_FSIZE, &anterior_);
         rlimit r = anterior_;
-        r.rlim_cur = static_cast<rlim_t>(kb) * 1024;
+        // As on the tmpfs, where a file already there takes a 4 KB block.
+        r.rlim_cur = static_cast<rlim_t>(kb - 4) * 1024;
         ::signal(SIGXFSZ, SIG_IGN);
         limitado_ = ::setrlimit(RLIMIT_FSIZE, &r) == 0;
         ErrorEsperado = ErrES;
