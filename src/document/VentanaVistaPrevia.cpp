@@ -40,6 +40,11 @@ void setFabricaVentana(FabricaVentana fabrica)
     Fabrica() = std::move(fabrica);
 }
 
+bool HayFabricaVentana()
+{
+    return static_cast<bool>(Fabrica());
+}
+
 std::shared_ptr<VentanaVistaPrevia> NuevaVentanaVistaPrevia()
 {
     if (Fabrica())

@@ -31,6 +31,8 @@ public:
     virtual void Show() = 0;
     // The hidden page-sized picture the document measures text on.
     virtual std::shared_ptr<Lienzo> PictureBox() = 0;
+    // Before each new page of the document starts.
+    virtual void AntesDeNuevaPagina() { }
 };
 
 using FabricaVentana = std::function<std::shared_ptr<VentanaVistaPrevia>()>;
@@ -39,6 +41,7 @@ using FabricaVentana = std::function<std::shared_ptr<VentanaVistaPrevia>()>;
 // none registered, a window without a screen is used: it measures on an
 // off-screen picture, shows nothing and never reports a cancel.
 void setFabricaVentana(FabricaVentana fabrica);
+bool HayFabricaVentana();
 std::shared_ptr<VentanaVistaPrevia> NuevaVentanaVistaPrevia();
 
 } // namespace qor

@@ -41,6 +41,8 @@ void cDocumento::Escuchar()
                 ventana_->PreviewPagina(shared_from_this(), 1, 0);
             ventana_->Show();
         }
+        if (ventana_)
+            ventana_->AntesDeNuevaPagina();
         if (AntesDeNuevaPagina)
             AntesDeNuevaPagina(cPag);
     };
