@@ -4,14 +4,17 @@
 //   1. printed directly on a PDF printer ("directo.pdf");
 //   2. recorded, then rendered page by page into a PDF ("vista.pdf") and
 //      into PNG pages ("pagina-001.png", ...), as the preview window does.
+// With --preview it opens the preview window instead, while it draws, and
+// runs until the window is closed.
 //
-//   ejemplo_ventas REPORT_FOLDER LOGO.png OUTPUT_FOLDER
+//   ejemplo_ventas REPORT_FOLDER LOGO.png OUTPUT_FOLDER [--preview]
 #include "control/QorPrinterCOM.h"
 #include "definitions/ItemsCampo.h"
 #include "definitions/Secciones.h"
 #include "definitions/cReporte.h"
 #include "document/Reproduccion.h"
 #include "document/cDocumento.h"
+#include "render/Impresoras.h"
 #include "render/LienzoImagen.h"
 #include "render/LienzoImpresora.h"
 #include "runtime/Conversiones.h"
@@ -23,6 +26,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 using namespace qor;
@@ -244,7 +248,7 @@ private:
     float limite_ = 0;
 };
 
-int Ejecutar(const QString& carpetaRpt, const QString& archivoLogo, const QString& salida)
+int Ejecutar(const QString& carpetaRpt, const QString& archivoLogo, const QString& salida, bool vista)
 {
     QDir().mkpath(salida);
     QorPrinterCOM control;
@@ -270,6 +274,20 @@ int Ejecutar(const QString& carpetaRpt, const QString& archivoLogo, const QStrin
         corrida.Dibujar(pdf, destino);
         return std::make_pair(rpt->cDocumento(), pdf);
     };
+
+    if (vista) {
+        // The window opens when page 1 is complete; closing it stops the load.
+        auto rpt = control.NuevoRpt(QStringLiteral("ventas_vendedor"));
+        if (!rpt)
+            Lanzar(ErrArchivo, QStringLiteral("No se pudo cargar ventas_vendedor"));
+        Corrida corrida(*rpt, datos);
+        corrida.setLogo(logo);
+        corrida.Dibujar(Printer(), VistaPrevia);
+        auto* ventana = dynamic_cast<QWidget*>(rpt->cDocumento()->Ventana().get());
+        if (ventana && ventana->isVisible())
+            QApplication::exec();
+        return 0;
+    }
 
     // 1. Printed at once: each page goes to the PDF as it is drawn.
     {
@@ -300,14 +318,25 @@ int Ejecutar(const QString& carpetaRpt, const QString& archivoLogo, const QStrin
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "uso: ejemplo_ventas CARPETA_INFORMES LOGO.png CARPETA_SALIDA\n");
+    const bool vista = argc == 5 && std::strcmp(argv[4], "--preview") == 0;
+    if (argc != 4 && !vista) {
+        std::fprintf(stderr, "uso: ejemplo_ventas CARPETA_INFORMES LOGO.png CARPETA_SALIDA [--preview]\n");
         return 2;
     }
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    const bool sinPantalla = plataforma == "offscreen" || plataforma == "minimal"
+        || (plataforma.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    if (vista && sinPantalla) {
+        std::fprintf(stderr, "La vista previa necesita una pantalla: no hay ninguna (DISPLAY o WAYLAND_DISPLAY)\n");
+        return 1;
+    }
+    if (sinPantalla && plataforma.isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // files only
+    QApplication app(argc, argv);
     try {
         return Ejecutar(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                        QString::fromLocal8Bit(argv[3]));
+                        QString::fromLocal8Bit(argv[3]), vista);
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Mensaje()));
         return 1;

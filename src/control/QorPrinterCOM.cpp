@@ -9,6 +9,7 @@
 #include "runtime/Protegido.h"
 #include "runtime/Recordset.h"
 #include "viewer/Interaccion.h"
+#include "viewer/frmVistaPrev.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -57,6 +58,7 @@ QorPrinterCOM::QorPrinterCOM(QWidget* parent)
     Ajustes().ModoDepuracion = false;
     cRpts = std::make_shared<qor::cReportes>();
     InstalarInteraccionVentanas();
+    InstalarVentanaVistaPrevia();
     AjustarTamano();
 }
 

@@ -21,7 +21,9 @@ class QorPrinterCOM : public QWidget {
 public:
     // Turns LogoOk and debug mode off for the whole thread and starts an
     // empty registry. With a widgets application, errors are asked with
-    // message boxes unless another service answers already.
+    // message boxes unless another service answers already, and previews
+    // open the real window when there is a screen and no other window
+    // factory is set.
     explicit QorPrinterCOM(QWidget* parent = nullptr);
     ~QorPrinterCOM() override;
 

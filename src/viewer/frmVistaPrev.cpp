@@ -223,8 +223,8 @@ void frmVistaPrev::Construir()
     c_.PanelIzq->setObjectName(QStringLiteral("PanelIzq"));
     c_.PanelIzq->setAutoFillBackground(true);
     c_.PanelIzq->resize(Px(kAnchoPanel), 100);
-    const QStringList titulos = {QStringLiteral("Busqueda"), QStringLiteral("Marcadores "),
-                                 QStringLiteral("Exportar ")};
+    const QStringList titulos
+        = {QStringLiteral("Busqueda"), QStringLiteral("Marcadores "), QStringLiteral("Exportar ")};
     for (int i = 0; i < 3; ++i) {
         c_.FraOpciones[i] = new QGroupBox(titulos[i], c_.PanelIzq);
         c_.FraOpciones[i]->setObjectName(QStringLiteral("FraOpciones%1").arg(i));
@@ -274,8 +274,8 @@ void frmVistaPrev::Construir()
     c_.Picture2 = new QWidget(this);
     c_.Picture2->setObjectName(QStringLiteral("Picture2"));
     c_.Picture2->setAutoFillBackground(true);
-    const QStringList consejos = {QStringLiteral("Papel"), QStringLiteral("Paginación"),
-                                  QStringLiteral("Información"), QString(), QStringLiteral("Fecha Sistema")};
+    const QStringList consejos = {QStringLiteral("Papel"), QStringLiteral("Paginación"), QStringLiteral("Información"),
+                                  QString(), QStringLiteral("Fecha Sistema")};
     for (int i = 0; i < 5; ++i) {
         c_.BarraEstado[i] = new QLabel(c_.Picture2);
         c_.BarraEstado[i]->setObjectName(QStringLiteral("BarraEstado%1").arg(i + 1));
@@ -529,8 +529,7 @@ void frmVistaPrev::AntesDeNuevaPagina()
 {
     if (!suscrita_ || !doc_)
         return;
-    c_.BarraEstado[1]->setText(
-        QStringLiteral("Pag. %1 de %2").arg(paginaActual_).arg(doc_->Paginas()->Count()));
+    c_.BarraEstado[1]->setText(QStringLiteral("Pag. %1 de %2").arg(paginaActual_).arg(doc_->Paginas()->Count()));
 }
 
 // ---- zoom ----------------------------------------------------------------------------------------
@@ -685,7 +684,8 @@ void frmVistaPrev::Disponer()
         [&] {
             c_.picParent->setGeometry(lado, altoToolbar, std::max(1, ancho - lado),
                                       std::max(1, alto - altoToolbar - altoEstado - Px(60)));
-            c_.PanelIzq->setGeometry(0, altoToolbar, c_.PanelIzq->width(), std::max(1, alto - altoToolbar - altoEstado));
+            c_.PanelIzq->setGeometry(0, altoToolbar, c_.PanelIzq->width(),
+                                     std::max(1, alto - altoToolbar - altoEstado));
             DisponerVisor();
             return true;
         },
@@ -952,7 +952,7 @@ void frmVistaPrev::closeEvent(QCloseEvent* e)
         c_.picPreview->setLienzo(nullptr, 1);
         // Released when this event is over: the document may be the last
         // holder of this window, and of the call that is under way.
-        QTimer::singleShot(0, this, [doc] { });
+        QTimer::singleShot(0, this, [doc] {});
     }
 }
 
