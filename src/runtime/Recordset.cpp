@@ -124,6 +124,21 @@ QVariant FilaRef::Value(int campo) const
     return d.Valor(campo, static_cast<uint32_t>(fila_));
 }
 
+QStringView FilaRef::Texto(int campo) const
+{
+    const auto& d = *rs_.datos_;
+    if (campo < 0 || campo >= int(d.campos.size()))
+        Lanzar(ErrCampo);
+    if (fila_ < 0 || fila_ >= qsizetype(d.filas))
+        Lanzar(ErrSinRegistro);
+    const Columna& col = d.campos[size_t(campo)];
+    if (col.tipo != TipoCampo::Texto)
+        Lanzar(ErrTipos);
+    uint32_t k;
+    const Segmento* s = col.Celda(static_cast<uint32_t>(fila_), k);
+    return s ? d.textos.Ver(Leer<uint32_t>(*s, k)) : QStringView();
+}
+
 QVariant FilaRef::Value(const QString& campo) const
 {
     const int i = rs_.FieldIndex(campo);

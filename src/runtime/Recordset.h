@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -24,6 +25,10 @@ public:
     }
     QVariant Value(int campo) const;
     QVariant Value(const QString& campo) const;
+    // A text field's characters where the table keeps them, for predicates
+    // that read every row; null for a null field, 13 for a field of another
+    // type. Valid as long as the table.
+    QStringView Texto(int campo) const;
     qsizetype Indice() const { return fila_; }
 
 private:

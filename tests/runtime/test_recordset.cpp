@@ -714,6 +714,26 @@ TEST_F(RecordsetFiltro, PredicadoPerezosoUnaVezPorFila)
     EXPECT_EQ(rs->RecordCount(), 9);
 }
 
+TEST_F(RecordsetFiltro, PredicadoLeeTextosSinCopiarlos)
+{
+    const int nombre = rs->FieldIndex("Nombre"), codigo = rs->FieldIndex("Codigo");
+    QStringList vistos;
+    int errores = 0;
+    rs->setFilter([&](const FilaRef& f) {
+        const QStringView n = f.Texto(nombre), c = f.Texto(codigo);
+        vistos << (n.isNull() ? QStringLiteral("<nulo>") : n.toString()) + QLatin1Char('|')
+                + (c.isNull() ? QStringLiteral("<nulo>") : c.toString());
+        errores += NumeroDeError([&] { f.Texto(rs->FieldIndex("Id")); }) == ErrTipos;
+        return n.contains(u"a", Qt::CaseInsensitive);
+    });
+    EXPECT_EQ(Ids(*rs), (std::vector<int> {1, 2, 4, 6, 7}));
+    // An empty text is not a null one.
+    EXPECT_EQ(
+        vistos,
+        (QStringList {"Ana|9", "abel|10", "O'Brien|x7", "Beatriz|010", "<nulo>|<nulo>", "ANA MARIA|abc", "Maximo|"}));
+    EXPECT_EQ(errores, 7);
+}
+
 TEST_F(RecordsetFiltro, VistaFiltradaVeFilasAnexadasDespues)
 {
     auto escritor = rs->Clone();
