@@ -349,6 +349,8 @@ void frmVistaPrev::Construir()
         connect(c_.ToolbarMenu[i], &QToolButton::clicked, this, [this, i] { MostrarOpcion(i); });
     connect(c_.CmdBuscar, &QPushButton::clicked, this, [this] { Buscar(); });
     connect(c_.TxtBusqueda, &QLineEdit::returnPressed, this, [this] { Buscar(); });
+    connect(c_.tvBusqueda, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ClicEnResultado(n); });
+    connect(c_.tvMarcadores, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ClicEnMarcador(n); });
     connect(c_.CmdOp[0], &QPushButton::clicked, this, [this] { ExportarPdf(); });
     connect(c_.CmdOp[1], &QPushButton::clicked, this, [this] { EnviarPdf(); });
 

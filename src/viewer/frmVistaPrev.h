@@ -162,6 +162,9 @@ private:
     void Desplazar();
     void MostrarPagina(int32_t pagina);
     void EstadoPagina();
+    void ClicEnResultado(QTreeWidgetItem* nodo);
+    void ClicEnMarcador(QTreeWidgetItem* nodo);
+    // Outlines the result row the result table is on.
     void MarcarEncontrado();
     void RuedaEnPagina(QWheelEvent* evento);
     void ExportarPdf();
