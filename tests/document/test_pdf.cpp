@@ -1,28 +1,21 @@
 // Pages recorded, then replayed one by one into a PDF through the printer canvas.
 #include "ArchivosPrueba.h"
+#include "LecturaPdf.h"
 #include "document/Reproduccion.h"
 #include "render/AplicacionQt.h"
 #include "render/LienzoImpresora.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace qor;
+using qor::prueba::Ejecutar;
+using qor::prueba::TextoDePagina;
 
 namespace {
 
 const auto* gQt = ::testing::AddGlobalTestEnvironment(new qor::prueba::AplicacionQt);
-
-QString Ejecutar(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -57,9 +50,7 @@ TEST(PdfPorPaginas, HeaderPageNumbersLandOnEveryPageInPlace)
     impresora.EndDoc();
 
     for (int pagina = 1; pagina <= 3; ++pagina) {
-        const QString n = QString::number(pagina);
-        const QString texto = Ejecutar(QStringLiteral("pdftotext"),
-                                       {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
+        const QString texto = TextoDePagina(pdf, pagina);
         EXPECT_TRUE(texto.contains(QStringLiteral("Pag. %1 de 3").arg(pagina))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("Cuerpo de la hoja %1").arg(pagina))) << texto.toStdString();
         EXPECT_FALSE(texto.contains(u'{'));
