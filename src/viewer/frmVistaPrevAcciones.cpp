@@ -4,7 +4,10 @@
 #include "document/cDocumento.h"
 #include "render/LienzoImagen.h"
 #include "runtime/Conversiones.h"
+#include "runtime/Error.h"
+#include "runtime/Interaccion.h"
 #include "viewer/Busqueda.h"
+#include "viewer/frmExportarPDF.h"
 #include "viewer/frmVistaPrev.h"
 
 #include <QLineEdit>
@@ -89,7 +92,26 @@ void frmVistaPrev::MarcarEncontrado()
 }
 
 void frmVistaPrev::ImprimirSeleccion() { }
-void frmVistaPrev::ExportarPdf() { }
-void frmVistaPrev::EnviarPdf() { }
+void frmVistaPrev::ExportarPdf()
+{
+    if (!doc_ || !impresoraVP_)
+        return;
+    frmExportarPDF dialogo(this);
+    dialogo.ObjDoc = doc_;
+    dialogo.ImpresoraVP = impresoraVP_;
+    try {
+        dialogo.Cargar();
+    } catch (const Error& e) {
+        PreguntarError(e);
+        return;
+    }
+    dialogo.exec();
+}
+
+void frmVistaPrev::EnviarPdf()
+{
+    if (doc_ && impresoraVP_)
+        EnviarPorCorreo(*doc_, *impresoraVP_);
+}
 
 } // namespace qor
