@@ -46,8 +46,9 @@ private:
 // as a leading number, rounded half to even; nothing numeric is 0), every
 // page of it an entry; any other item is one entry exactly as typed, blanks
 // included. Entries are joined with ", ": "1, 3, 5; 8-10" gives
-// "1,  3,  5, 8, 9, 10". A range ends at 32767 at most, the largest page
-// number, so a slip of the keyboard cannot ask for billions of pages.
+// "1,  3,  5, 8, 9, 10". A range stays within the 16-bit page numbers
+// (-32768 to 32767), so a slip of the keyboard such as "1-99999999" cannot
+// ask for billions of pages.
 QString ListaPaginas(const QString& texto);
 
 // Prints the choice of the dialog on the preview's printer, all pages of one
