@@ -2,12 +2,15 @@
 // bookmarks, printing and the export.
 #include "document/Paginas.h"
 #include "document/cDocumento.h"
+#include "render/Impresoras.h"
 #include "render/LienzoImagen.h"
+#include "render/LienzoImpresora.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Error.h"
 #include "runtime/Interaccion.h"
 #include "viewer/Busqueda.h"
 #include "viewer/frmExportarPDF.h"
+#include "viewer/frmPrinter.h"
 #include "viewer/frmVistaPrev.h"
 
 #include <QLineEdit>
@@ -91,7 +94,31 @@ void frmVistaPrev::MarcarEncontrado()
                                       std::max(1L, std::lround(ancho * sx)), std::max(1L, std::lround(alto * sy))));
 }
 
-void frmVistaPrev::ImprimirSeleccion() { }
+void frmVistaPrev::ImprimirSeleccion()
+{
+    if (!doc_ || !impresoraVP_)
+        return;
+    QString paginas;
+    {
+        frmPrinter dialogo(this);
+        dialogo.exec();
+        paginas = dialogo.Paginas;
+    }
+    if (paginas.isEmpty())
+        return;
+    const int32_t copias = Printer()->Copies();
+    // The copies are printed page by page here: a queue must not repeat
+    // the job as well.
+    auto* cola = dynamic_cast<LienzoImpresora*>(impresoraVP_.get());
+    const int32_t copiasCola = cola ? cola->Copies() : 1;
+    if (cola)
+        cola->setCopies(1);
+    const bool cerrar = qor::ImprimirSeleccion(*doc_, *impresoraVP_, paginas, paginaActual_, copias);
+    if (cola)
+        cola->setCopies(copiasCola);
+    if (cerrar)
+        close();
+}
 void frmVistaPrev::ExportarPdf()
 {
     if (!doc_ || !impresoraVP_)

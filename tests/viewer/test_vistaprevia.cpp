@@ -1,9 +1,16 @@
 // The preview window driven as a user would: a load that shows pages while
 // it runs, zoom and scrolling, navigation, the page box and closing.
+#include "ArchivosPrueba.h"
+#include "LecturaPdf.h"
 #include "control/AplicacionWidgets.h"
 #include "definitions/Ayudas.h"
 #include "document/cDocumento.h"
+#include "render/Impresoras.h"
 #include "render/LienzoGrabador.h"
+#include "render/LienzoImpresora.h"
+#include "runtime/Interaccion.h"
+#include "viewer/frmExportarPDF.h"
+#include "viewer/frmPrinter.h"
 #include "viewer/frmVistaPrev.h"
 
 #include <QComboBox>
@@ -14,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -32,11 +40,34 @@ void Eventos()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+std::shared_ptr<Lienzo> A4(std::shared_ptr<Lienzo> impresora)
+{
+    impresora->setHeight(16838);
+    impresora->setWidth(11906);
+    return impresora;
+}
+
+// Runs `accion` on the first modal dialog of type T that opens.
+template <class T> void AlAbrirse(std::function<void(T&)> accion)
+{
+    auto* reloj = new QTimer;
+    reloj->setInterval(10);
+    QObject::connect(reloj, &QTimer::timeout, [reloj, accion] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            if (auto* t = dynamic_cast<T*>(d)) {
+                reloj->stop();
+                reloj->deleteLater();
+                accion(*t);
+            }
+    });
+    reloj->start();
+}
+
 // A preview run as a host makes one: the real window from the factory, an A4
 // printer, pages with a text each.
 struct Corrida {
     std::weak_ptr<frmVistaPrev> ventana;
-    std::shared_ptr<LienzoGrabador> impresora = std::make_shared<LienzoGrabador>(true);
+    std::shared_ptr<Lienzo> impresora = A4(std::make_shared<LienzoGrabador>(true));
     std::shared_ptr<cDocumento> doc = cDocumento::Crear();
 
     Corrida()
@@ -48,8 +79,6 @@ struct Corrida {
         });
         doc->Fonts = std::make_shared<Fuentes>();
         doc->Fonts->Add(QStringLiteral("F1; Arial; Normal; TrueType"));
-        impresora->setWidth(11906);
-        impresora->setHeight(16838);
         doc->MIzq = doc->MDer = doc->MSup = doc->MInf = 1134;
     }
     ~Corrida()
@@ -329,4 +358,95 @@ TEST(VistaPrevia, ProgressWrapsPastItsMaximumAndIgnoresNegatives)
         c.doc->StatusCarga(registro, cancelado);
         EXPECT_EQ(barra->value(), valor) << registro;
     }
+}
+
+TEST(VistaPrevia, SearchAndBookmarksLeadToTheirPages)
+{
+    Corrida c;
+    c.doc->PrepararSalida(c.impresora, VistaPrevia, 3);
+    for (int n = 1; n <= 3; ++n) {
+        c.Pagina(n);
+        c.doc->AddOutline(QStringLiteral("P%1").arg(n), QStringLiteral("Página %1").arg(n),
+                          n == 1 ? QStringLiteral("0") : QStringLiteral("P1"));
+    }
+    bool cancelado = false;
+    c.doc->StatusCarga(3, cancelado, true);
+    frmVistaPrev& v = c.V();
+    const auto& k = v.Controles();
+    ASSERT_EQ(k.tvMarcadores->topLevelItemCount(), 1);
+    QTreeWidgetItem* raiz = k.tvMarcadores->topLevelItem(0);
+    EXPECT_EQ(raiz->text(0), QStringLiteral("Hay 3 Marcadores"));
+    ASSERT_EQ(raiz->childCount(), 1);
+    ASSERT_EQ(raiz->child(0)->childCount(), 2);
+    Q_EMIT k.tvMarcadores->itemClicked(raiz->child(0)->child(1), 0);
+    EXPECT_EQ(v.PaginaActual(), 3);
+    Q_EMIT k.tvMarcadores->itemClicked(raiz, 0);
+    EXPECT_EQ(v.PaginaActual(), 3);
+
+    // The page on screen has no body rows after this: the search still looks everywhere.
+    v.PreviewPagina(c.doc, 0, 100.0);
+    v.MostrarOpcion(0);
+    k.TxtBusqueda->setText(QStringLiteral("PÁGINA 2"));
+    QTest::mouseClick(k.CmdBuscar, Qt::LeftButton);
+    ASSERT_EQ(k.tvBusqueda->topLevelItemCount(), 1);
+    QTreeWidgetItem* resultados = k.tvBusqueda->topLevelItem(0);
+    EXPECT_EQ(resultados->text(0), QStringLiteral("1 Resultados"));
+    ASSERT_EQ(resultados->childCount(), 1);
+    EXPECT_EQ(resultados->child(0)->text(0), QStringLiteral("Texto de la página 2"));
+    Q_EMIT k.tvBusqueda->itemClicked(resultados->child(0), 0);
+    EXPECT_EQ(v.PaginaActual(), 2);
+    // The found text is outlined where it was drawn: 1440 twips in, at 100 %.
+    const QRect marca = k.picPreview->Resaltado();
+    EXPECT_NEAR(marca.left(), 1440 / 15.0, 2);
+    EXPECT_NEAR(marca.top(), 1440 / 15.0, 2);
+    EXPECT_GT(marca.width(), 50);
+
+    k.TxtBusqueda->setText(QStringLiteral("no está"));
+    QTest::mouseClick(k.CmdBuscar, Qt::LeftButton);
+    EXPECT_EQ(k.tvBusqueda->topLevelItem(0)->text(0), QStringLiteral("1 Resultados"));
+}
+
+TEST(VistaPrevia, PrintingAllPagesTwiceGivesOneJobAndClosesThePreview)
+{
+    prueba::Carpeta d;
+    const QString pdf = d.Archivo(QStringLiteral("impreso.pdf"));
+    auto impresora = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, pdf);
+    impresora->setCopies(2);
+    setPrinter(impresora);
+    {
+        Corrida c;
+        c.impresora = A4(impresora);
+        c.Cargar(3);
+        AlAbrirse<frmPrinter>([](frmPrinter& dialogo) {
+            QTest::mouseClick(dialogo.findChild<QPushButton*>(QStringLiteral("btnPreview0")), Qt::LeftButton);
+        });
+        c.V().Controles().Imprimir->trigger();
+        EXPECT_FALSE(c.V().isVisible());
+        EXPECT_TRUE(c.V().Cancelado);
+    }
+    setPrinter(nullptr);
+    EXPECT_EQ(impresora->Copies(), 2); // the setting stays; the pages were repeated instead
+    EXPECT_EQ(prueba::PaginasPdf(pdf), QStringLiteral("6"));
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_TRUE(
+            prueba::TextoDePagina(pdf, n).contains(QStringLiteral("Texto de la página %1").arg((n - 1) % 3 + 1)))
+            << n;
+}
+
+TEST(VistaPrevia, TheExportDialogGetsTheDocumentAndThePrinter)
+{
+    Corrida c;
+    c.doc->Titulo = QStringLiteral("Ventas");
+    c.Cargar(2);
+    std::shared_ptr<cDocumento> visto;
+    std::shared_ptr<Lienzo> impresora;
+    AlAbrirse<frmExportarPDF>([&](frmExportarPDF& dialogo) {
+        visto = dialogo.ObjDoc;
+        impresora = dialogo.ImpresoraVP;
+        dialogo.reject();
+    });
+    InteraccionLocal guion(std::make_shared<InteraccionGuion>());
+    c.V().Controles().CmdOp[0]->click();
+    EXPECT_EQ(visto, c.doc);
+    EXPECT_EQ(impresora, c.impresora);
 }
