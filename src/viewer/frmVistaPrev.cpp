@@ -501,7 +501,10 @@ void frmVistaPrev::StatusCarga(int32_t RegistroAct, bool& CanceladoSalida, bool 
         const int valor = RegistroAct <= maximoProgreso_
             ? RegistroAct
             : static_cast<int>(RegistroAct % std::max<int64_t>(1, std::llround(RedondearPar(maximoProgreso_))));
-        if (valor != c_.BarraProgreso->value())
+        // A step the bar can show: a thousandth of it at the finest.
+        const int mostrado = c_.BarraProgreso->value();
+        const int paso = std::max(1, static_cast<int>(maximoProgreso_ / 1000));
+        if (valor < mostrado || valor - mostrado >= paso)
             c_.BarraProgreso->setValue(valor);
     }
     // The user may page, zoom or close between two records, but a million

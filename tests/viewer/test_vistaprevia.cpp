@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -449,4 +450,56 @@ TEST(VistaPrevia, TheExportDialogGetsTheDocumentAndThePrinter)
     c.V().Controles().CmdOp[0]->click();
     EXPECT_EQ(visto, c.doc);
     EXPECT_EQ(impresora, c.impresora);
+}
+
+TEST(VistaPrevia, KeysAndTheWheelAsInAnyViewer)
+{
+    Corrida c;
+    c.Cargar(3);
+    frmVistaPrev& v = c.V();
+    v.resize(1000, 600);
+    Eventos();
+    const auto& k = v.Controles();
+    ASSERT_TRUE(k.vscPreview->isVisible()); // an A4 page is taller than 600 pixels
+
+    // The wheel scrolls the page; at its bottom edge it turns to the next one.
+    const auto rueda = [&](int delta) {
+        QWheelEvent e(QPointF(50, 50), k.picPreview->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(k.picPreview, &e);
+    };
+    rueda(-120);
+    EXPECT_GT(k.vscPreview->value(), 0);
+    EXPECT_EQ(v.PaginaActual(), 1);
+    k.vscPreview->setValue(k.vscPreview->maximum());
+    rueda(-120);
+    EXPECT_EQ(v.PaginaActual(), 2);
+    EXPECT_EQ(k.vscPreview->value(), 0);
+    rueda(120); // at the top edge: back to the bottom of page 1
+    EXPECT_EQ(v.PaginaActual(), 1);
+    EXPECT_EQ(k.vscPreview->value(), k.vscPreview->maximum());
+
+    QTest::keyClick(&v, Qt::Key_PageDown); // at the bottom: next page
+    EXPECT_EQ(v.PaginaActual(), 2);
+    QTest::keyClick(&v, Qt::Key_PageDown); // scrolls within the page first
+    EXPECT_EQ(v.PaginaActual(), 2);
+    EXPECT_GT(k.vscPreview->value(), 0);
+
+    // Ctrl+wheel and the + and - keys step the zoom list.
+    QWheelEvent acercar(QPointF(50, 50), k.picPreview->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(k.picPreview, &acercar);
+    EXPECT_EQ(v.Zoom(), 110);
+    QTest::keyClick(&v, Qt::Key_Minus);
+    QTest::keyClick(&v, Qt::Key_Minus);
+    EXPECT_EQ(v.Zoom(), 90);
+    QTest::keyClick(&v, Qt::Key_Plus);
+    EXPECT_EQ(v.Zoom(), 100);
+
+    v.setModo(frmVistaPrev::ModoZoom::Acercar);
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_EQ(v.Modo(), frmVistaPrev::ModoZoom::Desactivado);
+    QTest::keyClick(&v, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(k.FraOpciones[0]->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), k.TxtBusqueda);
 }
