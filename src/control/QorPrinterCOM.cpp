@@ -21,9 +21,6 @@ namespace qor {
 
 namespace {
 
-// The folder service reports no error of its own: a folder still missing
-// after creating it is the runtime's path-access error.
-constexpr int kErrAccesoRuta = 75;
 constexpr int kErrInterno = 51;
 
 bool TerminaEnSeparador(const QString& s)
@@ -46,7 +43,7 @@ void PrepararCarpeta(const QString& ruta)
     int16_t resultado = 0;
     servicio.CrearCarpeta(ruta, resultado);
     if (servicio.ProbarCarpeta(ruta, 0, 0, tipo) != -1)
-        Lanzar(kErrAccesoRuta, QStringLiteral("Error de acceso a la ruta o el archivo"));
+        Lanzar(ErrRutaArchivo);
 }
 
 } // namespace

@@ -103,6 +103,14 @@ struct Corrida {
             doc->AddPage(numero);
         doc->ImprimirTexto(QStringLiteral("Texto de la página %1").arg(n), 1440, 1440, QStringLiteral("F1"), 12);
     }
+    // A finished load in a window of this size.
+    frmVistaPrev& Abrir(int paginas, int ancho, int alto)
+    {
+        Cargar(paginas);
+        V().resize(ancho, alto);
+        Eventos();
+        return V();
+    }
     void Cargar(int paginas, int registros = 30)
     {
         doc->PrepararSalida(impresora, VistaPrevia, registros);
@@ -249,10 +257,7 @@ TEST(VistaPrevia, NavigationAndThePageBox)
 TEST(VistaPrevia, ZoomRendersAgainAndEveryPartOfThePageCanBeReached)
 {
     Corrida c;
-    c.Cargar(2);
-    frmVistaPrev& v = c.V();
-    v.resize(1000, 700);
-    Eventos();
+    frmVistaPrev& v = c.Abrir(2, 1000, 700);
     const auto& k = v.Controles();
     const QSize a100 = k.picPreview->size();
     EXPECT_NEAR(a100.width(), 11906 / 15.0, 2);
@@ -309,10 +314,7 @@ TEST(VistaPrevia, ZoomRendersAgainAndEveryPartOfThePageCanBeReached)
 TEST(VistaPrevia, TheSidePanelAndTheLayout)
 {
     Corrida c;
-    c.Cargar(1);
-    frmVistaPrev& v = c.V();
-    v.resize(1200, 800);
-    Eventos();
+    frmVistaPrev& v = c.Abrir(1, 1200, 800);
     const auto& k = v.Controles();
     const int lado = k.PanelIzq->width();
     EXPECT_EQ(k.picParent->x(), lado);
@@ -455,10 +457,7 @@ TEST(VistaPrevia, TheExportDialogGetsTheDocumentAndThePrinter)
 TEST(VistaPrevia, KeysAndTheWheelAsInAnyViewer)
 {
     Corrida c;
-    c.Cargar(3);
-    frmVistaPrev& v = c.V();
-    v.resize(1000, 600);
-    Eventos();
+    frmVistaPrev& v = c.Abrir(3, 1000, 600);
     const auto& k = v.Controles();
     ASSERT_TRUE(k.vscPreview->isVisible()); // an A4 page is taller than 600 pixels
 
