@@ -21,8 +21,6 @@ namespace qor {
 
 namespace {
 
-constexpr int kErrInterno = 51;
-
 bool TerminaEnSeparador(const QString& s)
 {
     return s.endsWith(u'/') || s.endsWith(u'\\');
@@ -42,6 +40,8 @@ void PrepararCarpeta(const QString& ruta)
         return;
     int16_t resultado = 0;
     servicio.CrearCarpeta(ruta, resultado);
+    // The folder service reports no error of its own: a folder still missing
+    // after creating it is the path-access error.
     if (servicio.ProbarCarpeta(ruta, 0, 0, tipo) != -1)
         Lanzar(ErrRutaArchivo);
 }
@@ -202,7 +202,7 @@ void QorPrinterCOM::setRutaProg(const QString& v)
         } catch (const Error& e) {
             r = PreguntarError(e);
         } catch (const std::exception&) {
-            r = PreguntarError(Error(kErrInterno, QStringLiteral("Error interno")));
+            r = PreguntarError(Error(ErrInterno, QStringLiteral("Error interno")));
         }
         if (r == Respuesta::Abortar)
             return;
