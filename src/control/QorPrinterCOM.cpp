@@ -87,21 +87,7 @@ std::shared_ptr<cReporte> QorPrinterCOM::NuevoRpt(const QString& KeyRpt, QString
     return Protegido(std::shared_ptr<cReporte>(), [&]() -> std::shared_ptr<cReporte> {
         if (!cRpts)
             Lanzar(ErrObjeto);
-        actual_ = cRpts->Add(KeyRpt, FolderTmp);
-        if (!actual_)
-            return nullptr;
-
-        // Only read: a report without a first section fails here.
-        const auto primera = actual_->Secciones()->Item(1);
-        if (!primera)
-            Lanzar(ErrObjeto);
-        (void)primera->Campos()->Count();
-
-        if (!Concatenar)
-            NuevoDocumento(*actual_);
-        CopiarDefinicion(*actual_);
-        actual_->cDocumento()->Paginas()->Add(QString());
-
+        actual_ = PrepararReporte(*cRpts, KeyRpt, FolderTmp, Concatenar);
         return actual_;
     });
 }

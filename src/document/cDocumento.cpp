@@ -1,6 +1,8 @@
 #include "document/cDocumento.h"
 
+#include "definitions/Secciones.h"
 #include "definitions/cReporte.h"
+#include "definitions/cReportes.h"
 #include "document/Reproduccion.h"
 #include "runtime/Conversiones.h"
 #include "runtime/Error.h"
@@ -212,6 +214,24 @@ void cDocumento::setRsRpt(std::shared_ptr<Recordset> rs)
     });
     if (!ok)
         rsRpt_.reset();
+}
+
+std::shared_ptr<cReporte> PrepararReporte(cReportes& registro, const QString& KeyRpt, QString& FolderTmp,
+                                          bool Concatenar)
+{
+    auto reporte = registro.Add(KeyRpt, FolderTmp);
+    if (!reporte)
+        return nullptr;
+    // Only read: a report without a first section fails here.
+    const auto primera = reporte->Secciones()->Item(1);
+    if (!primera)
+        Lanzar(ErrObjeto);
+    (void)primera->Campos()->Count();
+    if (!Concatenar)
+        NuevoDocumento(*reporte);
+    CopiarDefinicion(*reporte);
+    reporte->cDocumento()->Paginas()->Add(QString());
+    return reporte;
 }
 
 void NuevoDocumento(cReporte& reporte)

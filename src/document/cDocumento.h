@@ -19,6 +19,7 @@
 namespace qor {
 
 class cReporte;
+class cReportes;
 
 enum TipoDestino : uint8_t {
     VistaPrevia = 0, // record; the preview opens when page 2 starts
@@ -194,6 +195,14 @@ private:
 // Gives the report a new, empty document (the start of a run that does not
 // concatenate). Lives here because definitions know nothing of documents.
 void NuevoDocumento(cReporte& reporte);
+
+// The report of KeyRpt from the registry, primed for a run: loaded once per
+// key, its first section read (a report without one fails here), a new
+// document unless Concatenar, its settings copied in and page 1 opened.
+// What a host without widgets calls; the control's NuevoRpt guards it.
+// FolderTmp is trimmed in place; nothing when the registry has no report.
+std::shared_ptr<cReporte> PrepararReporte(cReportes& registro, const QString& KeyRpt, QString& FolderTmp,
+                                          bool Concatenar = false);
 
 // Copies what a run takes from its report into the report's document, in
 // this order: fonts and the page header and footer lines (shared, not

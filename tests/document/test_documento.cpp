@@ -1,10 +1,13 @@
 // The document: output targets and the preview window's calls, page starts,
 // the drawing primitives on both paths, pictures and bookmarks.
 #include "definitions/Ayudas.h"
+#include "definitions/cReportes.h"
 #include "document/Reproduccion.h"
 #include "document/cDocumento.h"
 #include "render/LienzoGrabador.h"
+#include "runtime/AjustesHost.h"
 
+#include <QCoreApplication>
 #include <QtMath>
 #include <gtest/gtest.h>
 #include <type_traits>
@@ -435,4 +438,36 @@ TEST(Documento, PageNumbersPast16BitsAreAnOverflowAndRecordNothing)
     }
     EXPECT_TRUE(lienzo.Registro().isEmpty()) << lienzo.Registro().join(u',').toStdString();
     EXPECT_EQ(f.doc->Marcadores()->Count(), 1);
+}
+
+TEST(Documento, AHostWithoutWidgetsPrimesAReportForARun)
+{
+    // The batch host's case: a GUI application, no widgets, no control.
+    ASSERT_TRUE(QCoreApplication::instance());
+    EXPECT_FALSE(QCoreApplication::instance()->inherits("QApplication"));
+    prueba::Carpeta d;
+    d.Escribir(QStringLiteral("ventas.ini"),
+               "[General]\nTitulo=Ventas del mes\nIzq=10\n\n[Fuentes]\n"
+               "Fuente1=F1; Arial; Normal; TrueType\n");
+    const QString antes = Ajustes().FolderRpt;
+    Ajustes().FolderRpt = d.Ruta() + u'/';
+    cReportes registro;
+    QString carpeta = QStringLiteral("  ");
+    const auto rpt = PrepararReporte(registro, QStringLiteral("ventas"), carpeta);
+    ASSERT_TRUE(rpt);
+    EXPECT_TRUE(carpeta.isEmpty());
+    const auto doc = rpt->cDocumento();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Titulo, QStringLiteral("Ventas del mes"));
+    EXPECT_FLOAT_EQ(doc->MIzq, 567);
+    EXPECT_EQ(doc->Paginas()->Count(), 1);
+
+    // The same key: the loaded report, a new document; concatenating keeps it.
+    const auto otra = PrepararReporte(registro, QStringLiteral("VENTAS"), carpeta);
+    EXPECT_EQ(otra, rpt);
+    EXPECT_NE(otra->cDocumento(), doc);
+    const auto seguida = PrepararReporte(registro, QStringLiteral("ventas"), carpeta, true);
+    EXPECT_EQ(seguida->cDocumento(), otra->cDocumento());
+    EXPECT_EQ(seguida->cDocumento()->Paginas()->Count(), 2);
+    Ajustes().FolderRpt = antes;
 }
