@@ -1,24 +1,47 @@
 #include "Comprobar.h"
+#include "Impresoras.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <memory>
+
+namespace {
+
+// Printers and pages need the GUI layer; without a display it draws off screen.
+std::unique_ptr<QCoreApplication> Aplicacion(int& argc, char** argv, bool grafica)
+{
+    if (!grafica)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const QString orden = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto app = Aplicacion(argc, argv, orden == u"printers");
     QCoreApplication::setApplicationName(QStringLiteral("qorreport"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
 
     QStringList args = QCoreApplication::arguments();
-    const QString orden = args.size() > 1 ? args[1] : QString();
     if (orden == u"check") {
         args.removeAt(1);
         return qor::Comprobar(args);
+    }
+    if (orden == u"printers") {
+        args.removeAt(1);
+        return qor::ListarImpresoras(args);
     }
     QTextStream err(stderr);
     err << "Uso: qorreport ORDEN [opciones]\n"
            "Órdenes:\n"
            "  check ARCHIVO.ini   carga un archivo de definición y muestra el informe\n"
+           "  printers            muestra las impresoras instaladas y la actual\n"
            "Use qorreport ORDEN --help para las opciones de cada orden.\n";
     return orden == u"--help" || orden == u"-h" ? 0 : 2;
 }

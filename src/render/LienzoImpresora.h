@@ -39,6 +39,8 @@ public:
     // The file of the last job a PDF printer finished; before that, the file
     // it writes (empty for a folder).
     QString ArchivoPdf() const { return archivoPdf_; }
+    // Where a PDF printer writes: its file, or the folder of its files.
+    QString DestinoPdf() const { return rutaPdf_; }
 
     // The paper, in twips. Setting a side gives a custom paper size; a side
     // that PDF cannot hold (3 to 14,400 points) is an invalid argument.

@@ -224,3 +224,14 @@ TEST(Check, BothLoadersBuildTheSameModelFromConsecutiveSections)
         EXPECT_GE(porTexto.Secciones()->Count(), 1);
     }
 }
+
+TEST(Printers, ListsTheInstalledPrintersAndTheCurrentOne)
+{
+    const auto r = Ejecutar({"printers"});
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Impresora actual: "))) << r.salida.toStdString();
+    EXPECT_EQ(Ejecutar({"printers", "de más"}).codigo, 2);
+    const auto ayuda = Ejecutar({"printers", "--help"});
+    EXPECT_EQ(ayuda.codigo, 0);
+    EXPECT_TRUE(ayuda.salida.contains(QStringLiteral("impresoras instaladas"))) << ayuda.salida.toStdString();
+}
