@@ -112,8 +112,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "La vista previa necesita una pantalla: no hay ninguna (DISPLAY o WAYLAND_DISPLAY)\n");
         return 1;
     }
-    if (sinPantalla && plataforma.isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen"); // files only
+    // Files only: no window, even where a display is, since the recorded run
+    // would open its preview at the end of the load.
+    if (!vista)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
         return Ejecutar(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
