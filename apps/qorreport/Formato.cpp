@@ -178,8 +178,14 @@ Decimal NumeroExigido(const QVariant& v, const QLocale& locale)
 void Redondear(Decimal& d, qint64 decimales)
 {
     const qint64 quedan = d.exponente + decimales;
-    if (quedan < 0 || static_cast<qint64>(d.digitos.size()) <= quedan)
-        return quedan < 0 ? void(d = Decimal {d.negativo, {}, 0}) : void();
+    if (quedan < 0) {
+        // Below half of the last place shown: nothing is left.
+        d.digitos.clear();
+        d.exponente = 0;
+        return;
+    }
+    if (static_cast<qint64>(d.digitos.size()) <= quedan)
+        return;
     // Halves go away from zero.
     const bool arriba = d.digitos[static_cast<size_t>(quedan)] >= '5';
     d.digitos.resize(static_cast<size_t>(quedan));
