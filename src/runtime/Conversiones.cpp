@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale.h>
 #include <stdlib.h>
+#include <vector>
 
 namespace qor {
 
@@ -405,9 +406,98 @@ QString CStr(const QVariant& v)
     }
 }
 
+namespace {
+struct PiezaFecha {
+    QChar letra; // lower-case token letter, or null for copied text
+    qsizetype n = 0;
+    QString texto;
+};
+
+// The 12-hour markers, longest first so that "AM/PM" is not read as "A" "M".
+const char16_t* const kMarcas[] = {u"AM/PM", u"AMPM", u"A/P"};
+
+std::vector<PiezaFecha> PiezasFecha(const QString& patron)
+{
+    std::vector<PiezaFecha> r;
+    const auto copiar = [&r](const QString& t) {
+        if (!r.empty() && r.back().letra.isNull() && r.back().n == 0)
+            r.back().texto += t;
+        else
+            r.push_back({QChar(), 0, t});
+    };
+    qsizetype i = 0;
+    while (i < patron.size()) {
+        const QChar c = patron[i];
+        if (c == u'"') {
+            const qsizetype fin = patron.indexOf(u'"', i + 1);
+            const qsizetype hasta = fin < 0 ? patron.size() : fin;
+            copiar(patron.mid(i + 1, hasta - i - 1));
+            i = hasta + 1;
+            continue;
+        }
+        if (c == u'\\') {
+            if (i + 1 < patron.size())
+                copiar(patron.mid(i + 1, 1));
+            i += 2;
+            continue;
+        }
+        bool marca = false;
+        for (const char16_t* m : kMarcas) {
+            const QString t = QString::fromUtf16(m);
+            if (patron.mid(i, t.size()).compare(t, Qt::CaseInsensitive) == 0) {
+                // n = 1 marks the 12-hour marker; the text keeps its case.
+                r.push_back({QChar(u'p'), 1, patron.mid(i, t.size())});
+                i += t.size();
+                marca = true;
+                break;
+            }
+        }
+        if (marca)
+            continue;
+        const QChar l = c.toLower();
+        if (QStringView(u"dmqyhns").contains(l)) {
+            qsizetype n = 1;
+            while (i + n < patron.size() && patron[i + n].toLower() == l)
+                ++n;
+            r.push_back({l, n, {}});
+            i += n;
+            continue;
+        }
+        copiar(QString(c));
+        ++i;
+    }
+    return r;
+}
+
+// Whether the token at `i` stands for minutes: an m or mm next to an hour
+// before it or to seconds after it, across separators.
+bool EsMinuto(const std::vector<PiezaFecha>& piezas, size_t i)
+{
+    if (piezas[i].n > 2)
+        return false;
+    for (size_t k = i; k-- > 0;) {
+        if (piezas[k].letra.isNull())
+            continue;
+        if (piezas[k].letra == u'h')
+            return true;
+        break;
+    }
+    for (size_t k = i + 1; k < piezas.size(); ++k) {
+        if (piezas[k].letra.isNull())
+            continue;
+        return piezas[k].letra == u's';
+    }
+    return false;
+}
+} // namespace
+
 QString FormatearFecha(const QDateTime& fecha, const QString& patron)
 {
-    const QLocale loc = LocaleTextos();
+    return FormatearFecha(fecha, patron, LocaleTextos());
+}
+
+QString FormatearFecha(const QDateTime& fecha, const QString& patron, const QLocale& loc)
+{
     const QDate d = fecha.date();
     const QTime t = fecha.time();
     auto sinPunto = [](QString s) {
@@ -415,15 +505,19 @@ QString FormatearFecha(const QDateTime& fecha, const QString& patron)
             s.chop(1);
         return s;
     };
+    const auto dos = [](int x) { return QString::number(x).rightJustified(2, u'0'); };
+    const auto piezas = PiezasFecha(patron);
+    bool doce = false;
+    for (const auto& p : piezas)
+        doce = doce || p.letra == u'p';
     QString r;
-    qsizetype i = 0;
-    while (i < patron.size()) {
-        const QChar c = patron[i].toLower();
-        qsizetype n = 1;
-        while (i + n < patron.size() && patron[i + n].toLower() == c)
-            ++n;
-        const auto dos = [](int x) { return QString::number(x).rightJustified(2, u'0'); };
-        if (c == u'd') {
+    for (size_t i = 0; i < piezas.size(); ++i) {
+        const PiezaFecha& p = piezas[i];
+        const QChar c = p.letra;
+        const qsizetype n = p.n;
+        if (c.isNull()) {
+            r += p.texto;
+        } else if (c == u'd') {
             if (n == 1)
                 r += QString::number(d.day());
             else if (n == 2)
@@ -432,6 +526,8 @@ QString FormatearFecha(const QDateTime& fecha, const QString& patron)
                 r += sinPunto(loc.dayName(d.dayOfWeek(), QLocale::ShortFormat));
             else
                 r += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+        } else if (c == u'm' && EsMinuto(piezas, i)) {
+            r += n == 1 ? QString::number(t.minute()) : dos(t.minute());
         } else if (c == u'm') {
             if (n == 1)
                 r += QString::number(d.month());
@@ -441,21 +537,31 @@ QString FormatearFecha(const QDateTime& fecha, const QString& patron)
                 r += sinPunto(loc.monthName(d.month(), QLocale::ShortFormat));
             else
                 r += loc.monthName(d.month(), QLocale::LongFormat);
+        } else if (c == u'q') {
+            r += QString::number((d.month() + 2) / 3).repeated(n);
         } else if (c == u'y') {
             if (n <= 2)
                 r += dos(d.year() % 100);
             else
                 r += QString::number(d.year()).rightJustified(4, u'0');
         } else if (c == u'h') {
-            r += n == 1 ? QString::number(t.hour()) : dos(t.hour());
+            const int h = doce ? (t.hour() % 12 == 0 ? 12 : t.hour() % 12) : t.hour();
+            r += n == 1 ? QString::number(h) : dos(h);
         } else if (c == u'n') {
             r += n == 1 ? QString::number(t.minute()) : dos(t.minute());
         } else if (c == u's') {
             r += n == 1 ? QString::number(t.second()) : dos(t.second());
-        } else {
-            r += patron.mid(i, n);
+        } else if (c == u'p') {
+            const bool tarde = t.hour() >= 12;
+            const QString& m = p.texto;
+            if (m.compare(u"AMPM", Qt::CaseInsensitive) == 0) {
+                r += tarde ? loc.pmText() : loc.amText();
+            } else {
+                // "AM/PM" or "A/P": the half before or after the slash, as written.
+                const qsizetype barra = m.indexOf(u'/');
+                r += tarde ? m.mid(barra + 1) : m.left(barra);
+            }
         }
-        i += n;
     }
     return r;
 }

@@ -52,9 +52,13 @@ double Val(const QString& texto);
 // A value as text, numbers in the locale's form, Booleans as the locale's words.
 QString CStr(const QVariant& v);
 
-// Date formatting with the tokens d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss;
-// anything else is copied. Month and day names come from LocaleTextos().
+// Date formatting with the tokens d dd ddd dddd m mm mmm mmmm q yy yyyy h hh n nn s ss
+// and AM/PM, am/pm, A/P, a/p, AMPM (12-hour clock); m or mm right after an hour
+// or right before seconds is minutes. Text in double quotes and a character
+// after a backslash are copied as they are; anything else is copied. Month and
+// day names come from LocaleTextos(), or from `nombres` when given.
 QString FormatearFecha(const QDateTime& fecha, const QString& patron);
+QString FormatearFecha(const QDateTime& fecha, const QString& patron, const QLocale& nombres);
 
 // The zero date of business hosts: 30 December 1899, midnight.
 QDateTime FechaCero();

@@ -235,3 +235,29 @@ TEST(Conversiones, DatesSpeakSpanishInTheCLocale)
     }
     EXPECT_EQ(FormatearFecha(FechaCero(), QStringLiteral("dd/mm/yyyy")), QStringLiteral("30/12/1899"));
 }
+
+TEST(Conversiones, FormatearFechaReadsMinutesQuotesAndTheTwelveHourClock)
+{
+    ConLocale c(QLocale::c());
+    const QDateTime d(QDate(2026, 3, 5), QTime(14, 7, 9));
+    const struct {
+        const char* patron;
+        const char* esperado;
+    } casos[] = {
+        {"hh:mm", "14:07"},
+        {"mm:ss", "07:09"},
+        {"dd/mm hh:mm", "05/03 14:07"},
+        {"mm/yyyy", "03/2026"},
+        {"d \\d\\e mmmm", "5 de marzo"},
+        {"d \"de\" mmmm", "5 de marzo"},
+        {"h:nn AM/PM", "2:07 PM"},
+        {"h:nn a/p", "2:07 p"},
+        {"\"T\"q", "T1"},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(FormatearFecha(d, QString::fromUtf8(k.patron)), QString::fromUtf8(k.esperado)) << k.patron;
+    EXPECT_EQ(FormatearFecha(QDateTime(QDate(2026, 3, 5), QTime(0, 5)), QStringLiteral("h:nn AM/PM")),
+              QStringLiteral("12:05 AM"));
+    EXPECT_EQ(FormatearFecha(d, QStringLiteral("dd mmmm"), QLocale(QLocale::English, QLocale::UnitedStates)),
+              QStringLiteral("05 March"));
+}
