@@ -333,7 +333,9 @@ std::shared_ptr<Recordset> TablaParaConsulta(const QSqlRecord& columnas)
             case QMetaType::Char:
             case QMetaType::SChar:
             case QMetaType::UChar:
-                tipo = TipoCampo::Entero32;
+                // SQLite types a computed column by its first value: 820 there
+                // and 1500.5 further down is a column of numbers, not integers.
+                tipo = f.tableName().isEmpty() ? TipoCampo::Doble : TipoCampo::Entero32;
                 break;
             case QMetaType::Double:
             case QMetaType::Float:

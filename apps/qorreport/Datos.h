@@ -72,8 +72,9 @@ QSqlQuery ConsultaDeReporte(BaseDatos& db, const cReporte& reporte, const QMap<Q
 // field.
 std::shared_ptr<Recordset> TablaEmpresas(BaseDatos& db);
 
-// An open, empty table with one field per column, in order: integers as
-// Entero32 (a value out of its range raises 6 when copied), doubles and
+// An open, empty table with one field per column, in order: integers of a
+// table's column as Entero32 (a value out of its range raises 6 when copied),
+// computed integers (no table behind the column) as Doble, doubles and
 // decimals as Doble, Booleans, dates and date-times as Fecha, anything else
 // as unbounded text. SQLite has no date type, so its DATE columns arrive as
 // their ISO text and stay text fields (the text sorts and compares as the

@@ -343,7 +343,8 @@ TEST(TablaParaConsulta, MapsColumnTypesToFieldTypes)
     };
     QSqlRecord columnas;
     for (const auto& c : casos)
-        columnas.append(QSqlField(QStringLiteral("c") + QString::number(columnas.count()), QMetaType(c.tipo)));
+        columnas.append(QSqlField(QStringLiteral("c") + QString::number(columnas.count()), QMetaType(c.tipo),
+                                  QStringLiteral("Ventas")));
     const auto rs = TablaParaConsulta(columnas);
     ASSERT_EQ(rs->FieldCount(), int(std::size(casos)));
     EXPECT_TRUE(rs->IsOpen());
@@ -352,6 +353,16 @@ TEST(TablaParaConsulta, MapsColumnTypesToFieldTypes)
         EXPECT_EQ(rs->FieldType(i), casos[i].campo) << QMetaType(casos[i].tipo).name();
         EXPECT_EQ(rs->FieldSize(i), 0) << "texts are not cut";
     }
+}
+
+TEST(TablaParaConsulta, ComputedIntegersAreNumbers)
+{
+    QSqlRecord columnas;
+    columnas.append(QSqlField(QStringLiteral("id"), QMetaType(QMetaType::LongLong), QStringLiteral("Ventas")));
+    columnas.append(QSqlField(QStringLiteral("suma"), QMetaType(QMetaType::LongLong)));
+    const auto rs = TablaParaConsulta(columnas);
+    EXPECT_EQ(rs->FieldType(0), TipoCampo::Entero32);
+    EXPECT_EQ(rs->FieldType(1), TipoCampo::Doble);
 }
 
 TEST(TablaParaConsulta, NamesUnnamedAndRepeatedColumns)
@@ -373,7 +384,7 @@ TEST_F(BaseDePrueba, CopiesRowsWithTheirTypes)
     QSqlQuery q = ConsultaDeReporte(
         *bd,
         Reporte(QStringLiteral("SELECT id, fecha, ciudad, precio, cantidad * precio AS total, nota, "
-                               "cantidad > 2 AS grande FROM Ventas ORDER BY id"),
+                               "CASE WHEN id = 1 THEN 7 ELSE id + 0.5 END AS mixto FROM Ventas ORDER BY id"),
                 "QUERY"),
         {});
     const auto rs = TablaParaConsulta(q.record());
@@ -385,6 +396,7 @@ TEST_F(BaseDePrueba, CopiesRowsWithTheirTypes)
     EXPECT_EQ(rs->FieldType(rs->FieldIndex("ciudad")), TipoCampo::Texto);
     EXPECT_EQ(rs->FieldType(rs->FieldIndex("precio")), TipoCampo::Doble);
     EXPECT_EQ(rs->FieldType(rs->FieldIndex("total")), TipoCampo::Doble); // typed by its first value
+    EXPECT_EQ(rs->FieldType(rs->FieldIndex("mixto")), TipoCampo::Doble); // its first value is an integer
 
     rs->MoveFirst();
     EXPECT_EQ(rs->Value("id"), QVariant(1));
@@ -398,14 +410,16 @@ TEST_F(BaseDePrueba, CopiesRowsWithTheirTypes)
     rs->MoveNext();
     EXPECT_EQ(rs->Value("nota"), QVariant(QStringLiteral("con 'comillas'")));
     EXPECT_DOUBLE_EQ(rs->Value("total").toDouble(), 499.95);
+    EXPECT_EQ(rs->Value("mixto"), QVariant(3.5)); // not rounded to the first row's type
 }
 
 TEST_F(BaseDePrueba, AValueThatDoesNotFitIsAnErrorNamingTheFieldAndAddsNoRow)
 {
+    Ejecutar({"CREATE TABLE Grandes (id INTEGER, grande INTEGER)", "INSERT INTO Grandes VALUES (1, 0)",
+              "INSERT INTO Grandes VALUES (2, 3000000000)"});
     auto bd = Abrir();
-    QSqlQuery q = ConsultaDeReporte(
-        *bd, Reporte(QStringLiteral("SELECT id, 3000000000 * (id - 1) AS grande FROM Ventas ORDER BY id"), "QUERY"),
-        {});
+    QSqlQuery q
+        = ConsultaDeReporte(*bd, Reporte(QStringLiteral("SELECT id, grande FROM Grandes ORDER BY id"), "QUERY"), {});
     const auto rs = TablaParaConsulta(q.record());
     ASSERT_TRUE(q.next());
     CopiarFila(q, *rs); // 0 fits
