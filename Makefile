@@ -1,6 +1,7 @@
 # The README's two commands, and the tools around them.
 #   make demo   build and run the main job on the sample reports
-#   make test   build with AddressSanitizer + UBSan and run the whole suite
+#   make test   build with AddressSanitizer + UBSan and run the whole suite, with a
+#               throwaway PostgreSQL server up for the database tests
 #   make fuzz   run every fuzz target for FUZZ_SECONDS seconds (default 60)
 #   make bench  build in Release and run the benchmarks
 
@@ -26,7 +27,7 @@ test: deps build-test/CMakeCache.txt
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ../scripts/con-postgres ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps
 	scripts/fuzz
