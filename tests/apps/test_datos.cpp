@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QtGlobal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -471,6 +472,184 @@ TEST(BaseDemo, HoldsTheSalesAndItsViewsWork)
     EXPECT_EQ(rs->FieldType(rs->FieldIndex("cantidad")), TipoCampo::Entero32);
     EXPECT_EQ(rs->FieldType(rs->FieldIndex("total")), TipoCampo::Doble);
     EXPECT_GT(suma, 0);
+}
+
+// Two lists of rows, reported by their first difference rather than whole.
+::testing::AssertionResult MismasFilas(const QStringList& a, const QStringList& b)
+{
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i])
+            return ::testing::AssertionFailure()
+                << "row " << i << " differs:\n  " << a[i].toStdString() << "\n  " << b[i].toStdString();
+    }
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " rows against " << b.size();
+    return ::testing::AssertionSuccess();
+}
+
+// The same demo database loaded into a PostgreSQL server: `make test` runs
+// the suite through scripts/con-postgres, which starts one and gives its
+// address in QOR_PG_URL. Without it (a plain ctest) these tests are skipped.
+class DemoEnPostgres : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString url = qEnvironmentVariable("QOR_PG_URL");
+        if (url.isEmpty())
+            GTEST_SKIP() << "QOR_PG_URL is not set: no PostgreSQL server to test against "
+                            "(make test starts one through scripts/con-postgres)";
+        try {
+            pg_ = AbrirBaseDatos(url);
+            sqlite_ = AbrirBaseDatos(QStringLiteral("sqlite:" QOR_DEMO_DB));
+        } catch (const Error& e) {
+            FAIL() << e.Number() << ": " << e.Description().toStdString();
+        }
+    }
+
+    // The rows of a report as they reach the run's table, one text per row
+    // after a header of the column names: numbers as numbers (an integer and
+    // a double of the same value agree), dates as their ISO text (SQLite
+    // keeps them so), nulls apart from "".
+    static QStringList Filas(BaseDatos& bd, const cReporte& r, const QMap<QString, QString>& parametros = {})
+    {
+        QSqlQuery q = ConsultaDeReporte(bd, r, parametros);
+        const auto rs = TablaParaConsulta(q.record());
+        while (q.next())
+            CopiarFila(q, *rs);
+        return Textos(*rs);
+    }
+
+    static QStringList Textos(Recordset& rs)
+    {
+        QStringList filas;
+        QStringList nombres;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            nombres << rs.FieldName(i).toLower();
+        filas << nombres.join(u'|');
+        if (rs.RecordCount() == 0)
+            return filas;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            QStringList valores;
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const QVariant v = rs.Value(i);
+                switch (v.typeId()) {
+                case QMetaType::UnknownType:
+                    valores << QStringLiteral("<null>");
+                    break;
+                case QMetaType::QDate:
+                case QMetaType::QDateTime:
+                    valores << u'"' + v.toDate().toString(Qt::ISODate) + u'"';
+                    break;
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Double:
+                    valores << QString::number(v.toDouble(), 'g', 17);
+                    break;
+                default:
+                    valores << u'"' + v.toString() + u'"';
+                }
+            }
+            filas << valores.join(u'|');
+        }
+        return filas;
+    }
+
+    static int Contar(BaseDatos& bd, const QString& sql)
+    {
+        QSqlQuery q = ConsultaDeReporte(bd, Reporte(sql, "QUERY"), {});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    std::unique_ptr<BaseDatos> pg_;
+    std::unique_ptr<BaseDatos> sqlite_;
+};
+
+TEST_F(DemoEnPostgres, HoldsTheSameRowsAsTheSqliteDemo)
+{
+    EXPECT_EQ(pg_->Db().driverName(), QStringLiteral("QPSQL"));
+    for (const char* tabla : {"Empresas", "Ciudades", "Meses", "Calendario", "Clientes", "Productos", "Vendedores",
+                              "Ventas", "VentasDetalle", "VentasPorCiudad", "VentasPorVendedor"}) {
+        const QString sql = QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(tabla);
+        const int enSqlite = Contar(*sqlite_, sql);
+        EXPECT_GT(enSqlite, 0) << tabla;
+        EXPECT_EQ(Contar(*pg_, sql), enSqlite) << tabla;
+    }
+    // The generated columns agree too, not only their number.
+    const QString suma = QStringLiteral("SELECT sum(total) FROM Ventas");
+    QSqlQuery a = ConsultaDeReporte(*pg_, Reporte(suma, "QUERY"), {});
+    QSqlQuery b = ConsultaDeReporte(*sqlite_, Reporte(suma, "QUERY"), {});
+    ASSERT_TRUE(a.next() && b.next());
+    EXPECT_DOUBLE_EQ(a.value(0).toDouble(), b.value(0).toDouble());
+}
+
+TEST_F(DemoEnPostgres, AViewReportGivesTheSameRowsAsOnSqlite)
+{
+    // Text, integer, decimal and date columns, filtered and ordered with
+    // bound parameters; ties on fecha are broken by id so the order is one.
+    const auto r = Reporte(QStringLiteral("VentasDetalle"), "VIEW",
+                           QStringLiteral("ciudad = :ciudad AND cantidad >= :minimo AND mes <= :mes"),
+                           QStringLiteral("fecha DESC, vendedor, id"), QStringLiteral("ciudad; minimo; mes"));
+    const QMap<QString, QString> valores {{"ciudad", "Medellín"}, {"minimo", "9"}, {"mes", "3"}};
+    const QStringList enPg = Filas(*pg_, r, valores);
+    const QStringList enSqlite = Filas(*sqlite_, r, valores);
+    ASSERT_GT(enSqlite.size(), 100);
+    EXPECT_EQ(enSqlite[0],
+              QStringLiteral("id|fecha|mes|nombre_mes|ciudad|cliente|producto|vendedor|cantidad|"
+                             "precio|total"));
+    EXPECT_TRUE(MismasFilas(enPg, enSqlite));
+
+    // Another city through the same report: the values really are bound.
+    const QStringList otra = Filas(*pg_, r, {{"ciudad", "Cali"}, {"minimo", "9"}, {"mes", "3"}});
+    EXPECT_TRUE(MismasFilas(otra, Filas(*sqlite_, r, {{"ciudad", "Cali"}, {"minimo", "9"}, {"mes", "3"}})));
+    EXPECT_GT(otra.size(), 1);
+    EXPECT_FALSE(MismasFilas(otra, enPg));
+}
+
+TEST_F(DemoEnPostgres, ASummaryViewGivesTheSameRowsAsOnSqlite)
+{
+    // Grouped and summed columns, with no table behind them.
+    const auto r = Reporte(QStringLiteral("VentasPorCiudad"), "VIEW", QStringLiteral("ciudad <> :ciudad"),
+                           QStringLiteral("ciudad, mes"), QStringLiteral("ciudad"));
+    const QStringList enPg = Filas(*pg_, r, {{"ciudad", "Cali"}});
+    EXPECT_EQ(enPg.size(), 1 + 30);
+    EXPECT_TRUE(MismasFilas(enPg, Filas(*sqlite_, r, {{"ciudad", "Cali"}})));
+}
+
+TEST_F(DemoEnPostgres, TheCompanyTableIsTheSameAsOnSqlite)
+{
+    const auto enPg = TablaEmpresas(*pg_);
+    const auto enSqlite = TablaEmpresas(*sqlite_);
+    EXPECT_EQ(enPg->AbsolutePosition(), 1);
+    EXPECT_EQ(enPg->RecordCount(), 3);
+    ASSERT_EQ(enPg->FieldCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(enPg->FieldName(i), enSqlite->FieldName(i)); // the names the host asks for, not the server's
+        EXPECT_EQ(enPg->FieldType(i), TipoCampo::Texto);
+    }
+    EXPECT_EQ(enPg->Value("Establecimiento").toString(), QStringLiteral("Sede Principal"));
+    EXPECT_TRUE(MismasFilas(Textos(*enPg), Textos(*enSqlite)));
+}
+
+TEST_F(DemoEnPostgres, ParameterValuesWithQuotesAndSemicolonsAreData)
+{
+    const QString ataques[] = {
+        QStringLiteral("'; DROP TABLE Ventas; --"),
+        QStringLiteral("Cali' OR '1'='1"),
+        QStringLiteral("\\'; DELETE FROM Ventas; --"),
+        QStringLiteral("$1; \"x\"; $$ ' $$"),
+    };
+    const auto vista = Reporte(QStringLiteral("VentasDetalle"), "VIEW", QStringLiteral("ciudad = :ciudad"),
+                               QStringLiteral("id"), QStringLiteral("ciudad"));
+    const auto eco = Reporte(QStringLiteral("SELECT CAST(:v AS TEXT) AS v"), "QUERY", {}, {}, QStringLiteral("v"));
+    for (const QString& a : ataques) {
+        EXPECT_EQ(Filas(*pg_, vista, {{"ciudad", a}}).size(), 1) << "only the header: " << a.toStdString();
+        QSqlQuery q = ConsultaDeReporte(*pg_, eco, {{"v", a}});
+        ASSERT_TRUE(q.next()) << a.toStdString();
+        EXPECT_EQ(q.value(0).toString(), a);
+    }
+    EXPECT_EQ(Contar(*pg_, QStringLiteral("SELECT count(*) FROM Ventas")), 20000);
+    EXPECT_TRUE(
+        MismasFilas(Filas(*pg_, vista, {{"ciudad", "Bogotá"}}), Filas(*sqlite_, vista, {{"ciudad", "Bogotá"}})));
 }
 
 } // namespace
