@@ -227,6 +227,28 @@ std::unique_ptr<BaseDatos> AbrirBaseDatos(const QString& url)
     });
 }
 
+namespace {
+
+// A value from the command line, bound as data. SQLite compares a text with
+// a computed column (one without a declared type) as text, so "10" would never
+// be greater than 9 there: a number written the way numbers are written is
+// bound as a number. "007" or "1.50" stay texts, as they may be codes.
+// PostgreSQL converts a text value to the column's type itself.
+QVariant ValorParametro(const QSqlDatabase& db, const QString& valor)
+{
+    if (db.driverName() != u"QSQLITE")
+        return valor;
+    static const QRegularExpression entero(QStringLiteral("^-?(0|[1-9][0-9]{0,17})$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?(0|[1-9][0-9]{0,14})\\.[0-9]{0,14}[1-9]$"));
+    if (entero.match(valor).hasMatch())
+        return valor.toLongLong();
+    if (decimal.match(valor).hasMatch())
+        return valor.toDouble();
+    return valor;
+}
+
+} // namespace
+
 QSqlQuery ConsultaDeReporte(BaseDatos& bd, const cReporte& reporte, const QMap<QString, QString>& parametros)
 {
     return ComoError([&]() -> QSqlQuery {
@@ -267,7 +289,7 @@ QSqlQuery ConsultaDeReporte(BaseDatos& bd, const cReporte& reporte, const QMap<Q
             }
             if (it == parametros.cend())
                 Lanzar(ErrSinParametro, QStringLiteral("Falta el valor del parámetro «%1»").arg(nombre));
-            q.bindValue(u':' + nombre, it.value());
+            q.bindValue(u':' + nombre, ValorParametro(bd.Db(), it.value()));
         }
         if (!q.exec())
             ConsultaFallida(q, sql);

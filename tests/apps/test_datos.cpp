@@ -431,6 +431,30 @@ TEST_F(BaseDePrueba, AValueThatDoesNotFitIsAnErrorNamingTheFieldAndAddsNoRow)
     EXPECT_FALSE(rs->EditMode());
 }
 
+TEST(BaseDemo, NumbersFromTheCommandLineCompareAsNumbersOnComputedColumns)
+{
+    auto bd = AbrirBaseDatos(QStringLiteral("sqlite:" QOR_DEMO_DB));
+    const auto contar = [&](const QString& filtro, const QMap<QString, QString>& valores) {
+        const auto r = Reporte(QStringLiteral("VentasPorCiudad"), "VIEW", filtro, {}, QStringLiteral("v"));
+        QSqlQuery q = ConsultaDeReporte(*bd, r, valores);
+        int n = 0;
+        while (q.next())
+            ++n;
+        return n;
+    };
+    // lineas is a count: a column without a declared type.
+    EXPECT_EQ(contar(QStringLiteral("lineas > :v"), {{"v", "10"}}), 36);
+    EXPECT_EQ(contar(QStringLiteral("total > :v"), {{"v", "0.5"}}), 36);
+    EXPECT_EQ(contar(QStringLiteral("lineas > :v"), {{"v", "1000000"}}), 0);
+    // Texts that look like numbers but are written as codes stay texts.
+    for (const char* codigo : {"007", "1.50", "+3", "1e3", " 5"}) {
+        const auto r = Reporte(QStringLiteral("SELECT :v AS v"), "QUERY", {}, {}, QStringLiteral("v"));
+        QSqlQuery q = ConsultaDeReporte(*bd, r, {{"v", QString::fromLatin1(codigo)}});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(codigo));
+    }
+}
+
 TEST(BaseDemo, HoldsTheSalesAndItsViewsWork)
 {
     ASSERT_TRUE(QFile::exists(QStringLiteral(QOR_DEMO_DB)));
