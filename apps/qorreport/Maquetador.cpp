@@ -1,0 +1,271 @@
+#include "Maquetador.h"
+
+#include "Formato.h"
+#include "definitions/ItemsCampo.h"
+#include "definitions/Secciones.h"
+#include "definitions/cReporte.h"
+#include "runtime/Error.h"
+#include "runtime/Recordset.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qor {
+
+FilasDeTabla::FilasDeTabla(std::shared_ptr<Recordset> tabla)
+    : tabla_(std::move(tabla))
+{
+    if (!tabla_)
+        Lanzar(ErrObjeto);
+}
+
+bool FilasDeTabla::Siguiente()
+{
+    if (!empezada_) {
+        empezada_ = true;
+        if (tabla_->RecordCount() == 0)
+            return false;
+        tabla_->MoveFirst();
+    } else if (!tabla_->Eof()) {
+        tabla_->MoveNext();
+    }
+    return !tabla_->Eof();
+}
+
+QVariant FilasDeTabla::Valor(const QString& campo) const
+{
+    return tabla_->Value(campo);
+}
+
+int32_t FilasDeTabla::Total() const
+{
+    return std::max(0, tabla_->RecordCount());
+}
+
+namespace {
+
+constexpr float kEspacioTitulos = 60; // between the titles and their rule
+constexpr float kEspacioFila = 40; // between two rows
+
+class Maquetador {
+public:
+    Maquetador(cReporte& r, FuenteFilas& f, const std::shared_ptr<Lienzo>& impresora, TipoDestino destino,
+               const OpcionesMaquetado& o)
+        : rpt_(r)
+        , filas_(f)
+        , impresora_(impresora)
+        , destino_(destino)
+        , o_(o)
+    {
+        doc_ = rpt_.cDocumento();
+        if (!doc_ || !impresora_)
+            Lanzar(ErrObjeto);
+        seccion_ = rpt_.Secciones()->Item(1);
+        if (!seccion_)
+            Lanzar(ErrObjeto, QStringLiteral("El informe no tiene secciones"));
+        for (int i = 1; i <= seccion_->Campos()->Count(); ++i) {
+            auto c = seccion_->Campos()->Item(i);
+            campos_.push_back(c);
+            if (c->SubTot.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+                sumados_.push_back(c);
+        }
+        grupo_.assign(sumados_.size(), 0.0);
+        general_.assign(sumados_.size(), 0.0);
+    }
+
+    int32_t Correr()
+    {
+        doc_->PrepararSalida(impresora_, destino_, filas_.Total());
+        int32_t registro = 0;
+        bool hay = filas_.Siguiente();
+        if (hay)
+            doc_->setRsRpt(filas_.Tabla()); // composes the report header from the first row
+        inicio_ = std::max(doc_->CurrentY(), doc_->MSup);
+        limite_ = static_cast<float>(doc_->Lienzo()->Height()) - doc_->MInf;
+        doc_->setCurrentY(inicio_);
+        Titulos();
+        bool primero = true;
+        QString valorGrupo;
+        for (; hay; hay = filas_.Siguiente()) {
+            if (!seccion_->NomCG.trimmed().isEmpty()) {
+                const QString v = Texto(filas_.Valor(seccion_->NomCG.trimmed()), QString());
+                if (primero || v != valorGrupo) {
+                    if (!primero)
+                        CerrarGrupo();
+                    AbrirGrupo(v, !primero && seccion_->SaltoPagina);
+                    valorGrupo = v;
+                }
+            }
+            primero = false;
+            Fila();
+            bool cancelado = false;
+            doc_->StatusCarga(++registro, cancelado);
+            if (o_.AlRegistro)
+                o_.AlRegistro(registro);
+            if (cancelado)
+                return registro; // the user closed the preview
+        }
+        if (!primero && !seccion_->NomCG.trimmed().isEmpty())
+            CerrarGrupo();
+        TotalesGenerales();
+        bool cancelado = false;
+        doc_->StatusCarga(registro, cancelado, true);
+        return registro;
+    }
+
+private:
+    QString Fuente(const cCampo& c) const { return c.Font.isEmpty() ? seccion_->Font : c.Font; }
+    int16_t Tamano(const cCampo& c) const { return c.Size > 0 ? c.Size : seccion_->Size > 0 ? seccion_->Size : 10; }
+
+    QString Texto(const QVariant& v, const QString& formato) const { return Formatear(v, formato, o_.locale); }
+
+    float AltoDe(const QString& fuente, int16_t tamano)
+    {
+        auto lienzo = doc_->Lienzo();
+        if (const auto f = doc_->Fonts ? doc_->Fonts->Item(fuente) : nullptr) {
+            lienzo->setFontName(f->Nombre);
+            lienzo->setFontBold(f->FontBold);
+            lienzo->setFontItalic(f->FontItalic);
+        }
+        lienzo->setFontSize(tamano);
+        return static_cast<float>(lienzo->TextHeight(QStringLiteral("Ág")));
+    }
+
+    float AltoFila()
+    {
+        float alto = 0;
+        for (const auto& c : campos_)
+            alto = std::max(alto, AltoDe(Fuente(*c), Tamano(*c)));
+        return alto + kEspacioFila;
+    }
+
+    // A text placed in its column: left, right or centred in the field's width.
+    void Celda(const QString& texto, const cCampo& c, float y, const QString& fuente, int16_t tamano)
+    {
+        auto lienzo = doc_->Lienzo();
+        AltoDe(fuente, tamano); // sets the font for the measure
+        const float ancho = static_cast<float>(lienzo->TextWidth(texto));
+        float x = doc_->MIzq + c.PosX;
+        if (c.Alin == Der)
+            x += c.Ancho - ancho;
+        else if (c.Alin == Cen)
+            x += (c.Ancho - ancho) / 2;
+        doc_->ImprimirTexto(texto, x, y, fuente, tamano);
+    }
+
+    // A new page when the next `alto` twips do not fit.
+    void Espacio(float alto)
+    {
+        if (doc_->CurrentY() + alto <= limite_)
+            return;
+        NuevaPagina();
+    }
+
+    void NuevaPagina()
+    {
+        int16_t numero = 0;
+        doc_->AddPage(numero);
+        doc_->setCurrentY(inicio_);
+        Titulos();
+    }
+
+    void Titulos()
+    {
+        if (campos_.empty())
+            return;
+        const float y = doc_->CurrentY();
+        float alto = 0;
+        for (const auto& c : campos_) {
+            Celda(c->Titulo, *c, y, Fuente(*c), Tamano(*c));
+            alto = std::max(alto, AltoDe(Fuente(*c), Tamano(*c)));
+        }
+        const float raya = y + alto + kEspacioTitulos;
+        doc_->ImprimirLinea(doc_->MIzq, raya, static_cast<float>(doc_->Lienzo()->Width()) - doc_->MDer, raya);
+        doc_->setCurrentY(raya + kEspacioTitulos);
+    }
+
+    void Fila()
+    {
+        const float alto = AltoFila();
+        Espacio(alto);
+        const float y = doc_->CurrentY();
+        for (const auto& c : campos_)
+            Celda(Texto(filas_.Valor(c->Nombre), c->Formato), *c, y, Fuente(*c), Tamano(*c));
+        for (std::size_t k = 0; k < sumados_.size(); ++k) {
+            const QVariant v = filas_.Valor(sumados_[k]->Nombre);
+            const double d = v.isNull() ? 0.0 : v.toDouble();
+            grupo_[k] += d;
+            general_[k] += d;
+        }
+        doc_->setCurrentY(y + alto);
+    }
+
+    void AbrirGrupo(const QString& valor, bool saltoPagina)
+    {
+        if (saltoPagina)
+            NuevaPagina();
+        const QString fuente = seccion_->Font;
+        const int16_t tamano = static_cast<int16_t>(Tamano(*campos_.front()) + 2);
+        const float alto = AltoDe(fuente, tamano) + kEspacioFila;
+        Espacio(2 * alto + AltoFila());
+        doc_->ImprimirTexto(valor, doc_->MIzq, doc_->CurrentY() + kEspacioFila, fuente, tamano);
+        int16_t pagina = -1;
+        doc_->AddOutline(QStringLiteral("G%1").arg(++grupos_), valor, QStringLiteral("0"), pagina);
+        doc_->setCurrentY(doc_->CurrentY() + alto + kEspacioFila);
+    }
+
+    // Sums under their own lines: the k-th subtotal line shows the k-th summed field.
+    void Sumas(const std::shared_ptr<ListaCampos>& lineas, std::vector<double>& sumas)
+    {
+        if (!lineas || lineas->Count() == 0)
+            return;
+        float alto = 0;
+        for (int i = 1; i <= lineas->Count(); ++i)
+            alto = std::max(alto, AltoDe(Fuente(*lineas->Item(i)), Tamano(*lineas->Item(i))));
+        Espacio(alto + kEspacioFila);
+        const float y = doc_->CurrentY() + kEspacioFila / 2;
+        const float derecha = static_cast<float>(doc_->Lienzo()->Width()) - doc_->MDer;
+        doc_->ImprimirLinea(doc_->MIzq, y - kEspacioFila / 4, derecha, y - kEspacioFila / 4);
+        for (int i = 1; i <= lineas->Count() && i <= static_cast<int>(sumas.size()); ++i) {
+            const auto c = lineas->Item(i);
+            Celda(Texto(sumas[i - 1], c->Formato), *c, y, Fuente(*c), Tamano(*c));
+        }
+        const auto primera = lineas->Item(1);
+        if (!primera->Titulo.isEmpty() && sumados_.size() < campos_.size())
+            doc_->ImprimirTexto(primera->Titulo, doc_->MIzq, y, Fuente(*primera), Tamano(*primera));
+        doc_->setCurrentY(y + alto + kEspacioFila);
+    }
+
+    void CerrarGrupo()
+    {
+        if (!seccion_->StOculto)
+            Sumas(seccion_->SubTotales(), grupo_);
+        std::fill(grupo_.begin(), grupo_.end(), 0.0);
+    }
+
+    void TotalesGenerales() { Sumas(rpt_.SubTotal(), general_); }
+
+    cReporte& rpt_;
+    FuenteFilas& filas_;
+    std::shared_ptr<Lienzo> impresora_;
+    TipoDestino destino_;
+    const OpcionesMaquetado& o_;
+    std::shared_ptr<cDocumento> doc_;
+    std::shared_ptr<cSeccion> seccion_;
+    std::vector<std::shared_ptr<cCampo>> campos_;
+    std::vector<std::shared_ptr<cCampo>> sumados_;
+    std::vector<double> grupo_, general_;
+    float inicio_ = 0, limite_ = 0;
+    int grupos_ = 0;
+};
+
+} // namespace
+
+int32_t Maquetar(cReporte& reporte, FuenteFilas& filas, const std::shared_ptr<Lienzo>& impresora, TipoDestino destino,
+                 const OpcionesMaquetado& opciones)
+{
+    Maquetador m(reporte, filas, impresora, destino, opciones);
+    return m.Correr();
+}
+
+} // namespace qor

@@ -1,0 +1,154 @@
+// The host's layout of a report: columns with their titles on every page,
+// groups with their heading, bookmark and subtotals, and the grand totals.
+#include "ArchivosPrueba.h"
+#include "Maquetador.h"
+#include "definitions/cReportes.h"
+#include "document/Paginas.h"
+#include "render/AplicacionQt.h"
+#include "render/LienzoGrabador.h"
+#include "runtime/AjustesHost.h"
+#include "runtime/Recordset.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace qor;
+
+namespace {
+
+const auto* const gQt = ::testing::AddGlobalTestEnvironment(new prueba::AplicacionQt);
+
+const char* const kVentas = R"([General]
+Version=3.5
+Titulo=Ventas por ciudad
+Izq=15
+Der=15
+Sup=20
+Inf=15
+Font=F1
+
+[Fuentes]
+Fuente1=F1; Arial; Normal; TrueType
+Fuente2=F2; Arial; Bold; TrueType
+
+[SubTotalGeneral]
+OrdenC=IndexC; Titulo; Alin; Ancho; Formato; SubTotal; PosX; PosY; Fuente; Tamaño; Formula
+SubTotal1=2; Total general; 1; 30; #,##0.00; S; 120; 0; F2; 9;
+
+[Seccion1]
+AgruparPor=ciudad
+Font=F1
+Tamaño=9
+OrdenC=NombreCampo; Titulo; Alin; Ancho; Formato; SubTotal; PosX; PosY; Fuente; Tamaño; Formula
+OrdenS=OrigenST; Titulo; Alin; Ancho; Formato; PosX; PosY; Fuente; Tamaño; Formula
+Campo1=cliente; Cliente; 0; 60; ; ; 0; 0; F1; 9;
+Campo2=total; Total; 1; 30; #,##0.00; S; 120; 0; F1; 9;
+SubTotal1=total; Total ciudad; 1; 30; #,##0.00; 120; 0; F2; 9;
+)";
+
+std::shared_ptr<Recordset> Ventas(int porCiudad)
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->AppendField(QStringLiteral("ciudad"), TipoCampo::Texto, 50);
+    rs->AppendField(QStringLiteral("cliente"), TipoCampo::Texto, 50);
+    rs->AppendField(QStringLiteral("total"), TipoCampo::Doble);
+    rs->Open();
+    for (const char* ciudad : {"Bogotá", "Cali"})
+        for (int i = 1; i <= porCiudad; ++i) {
+            rs->AddNew();
+            rs->setValue(QStringLiteral("ciudad"), QString::fromUtf8(ciudad));
+            rs->setValue(QStringLiteral("cliente"), QStringLiteral("Cliente %1").arg(i));
+            rs->setValue(QStringLiteral("total"), 1234.5 * i);
+            rs->Update();
+        }
+    return rs;
+}
+
+struct Corrida {
+    prueba::Carpeta carpeta;
+    cReportes registro;
+    std::shared_ptr<cReporte> rpt;
+    std::shared_ptr<LienzoGrabador> impresora = std::make_shared<LienzoGrabador>(true);
+    QString antes = Ajustes().FolderRpt;
+
+    Corrida()
+    {
+        carpeta.Escribir(QStringLiteral("ventas.ini"), kVentas);
+        Ajustes().FolderRpt = carpeta.Ruta() + u'/';
+        QString tmp;
+        rpt = PrepararReporte(registro, QStringLiteral("ventas"), tmp);
+        impresora->setHeight(16838);
+        impresora->setWidth(11906);
+    }
+    ~Corrida() { Ajustes().FolderRpt = antes; }
+
+    // The texts of the body, page by page.
+    std::map<int, QStringList> Textos() const
+    {
+        std::map<int, QStringList> r;
+        auto& t = *rpt->cDocumento()->Paginas()->RsObjetos();
+        t.setFilter(QString());
+        for (t.MoveFirst(); !t.Eof(); t.MoveNext())
+            if (t.Value(QStringLiteral("Tipo")).toString() == u"Texto")
+                r[t.Value(QStringLiteral("Pagina")).toInt()] << t.Value(QStringLiteral("Dato")).toString();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(Maquetador, GroupsWithSubtotalsAndTheGrandTotal)
+{
+    Corrida c;
+    ASSERT_TRUE(c.rpt);
+    FilasDeTabla filas(Ventas(3));
+    OpcionesMaquetado o;
+    o.locale = QLocale(QLocale::Spanish, QLocale::Colombia);
+    EXPECT_EQ(Maquetar(*c.rpt, filas, c.impresora, ImpresoraForzarVP, o), 6);
+    const auto textos = c.Textos();
+    ASSERT_EQ(textos.size(), 1u);
+    const QStringList& p1 = textos.at(1);
+    const auto indice = [&](const QString& t) { return p1.indexOf(t); };
+    // Titles, then each group's heading, rows and subtotal, then the grand total.
+    EXPECT_LT(indice("Cliente"), indice("Bogotá"));
+    EXPECT_LT(indice("Bogotá"), indice("1.234,50"));
+    EXPECT_LT(indice("3.703,50"), indice("7.407,00")); // 1234.5 × (1 + 2 + 3)
+    EXPECT_LT(indice("7.407,00"), indice("Cali"));
+    EXPECT_EQ(p1.count("7.407,00"), 2); // both cities
+    EXPECT_GT(indice("14.814,00"), indice("Cali"));
+    EXPECT_GT(indice("Total general"), indice("Cali"));
+    EXPECT_GT(indice("Total ciudad"), indice("Bogotá"));
+    // One bookmark a group.
+    const auto marcadores = c.rpt->cDocumento()->Marcadores();
+    ASSERT_EQ(marcadores->Count(), 2);
+    EXPECT_EQ(marcadores->Item(2)->Descripcion, QStringLiteral("Cali"));
+}
+
+TEST(Maquetador, LongRunsBreakPagesAndRepeatTheTitles)
+{
+    Corrida c;
+    FilasDeTabla filas(Ventas(120));
+    EXPECT_EQ(Maquetar(*c.rpt, filas, c.impresora, ImpresoraForzarVP), 240);
+    const auto textos = c.Textos();
+    ASSERT_GT(textos.size(), 3u);
+    EXPECT_EQ(static_cast<int>(textos.size()), c.rpt->cDocumento()->Paginas()->Count());
+    int filasVistas = 0;
+    for (const auto& [pagina, t] : textos) {
+        EXPECT_EQ(t.first(), QStringLiteral("Cliente")) << pagina;
+        filasVistas += static_cast<int>(t.filter(QStringLiteral("Cliente ")).size());
+    }
+    EXPECT_EQ(filasVistas, 240);
+}
+
+TEST(Maquetador, SaltoPaginaStartsEachGroupOnANewPage)
+{
+    Corrida c;
+    c.rpt->Secciones()->Item(1)->SaltoPagina = true;
+    FilasDeTabla filas(Ventas(3));
+    Maquetar(*c.rpt, filas, c.impresora, ImpresoraForzarVP);
+    const auto textos = c.Textos();
+    ASSERT_EQ(textos.size(), 2u);
+    EXPECT_TRUE(textos.at(1).contains(QStringLiteral("Bogotá")));
+    EXPECT_FALSE(textos.at(1).contains(QStringLiteral("Cali")));
+    EXPECT_TRUE(textos.at(2).contains(QStringLiteral("Cali")));
+}
