@@ -82,6 +82,14 @@ public:
             doc_->setRsRpt(filas_.Tabla()); // composes the report header from the first row
         inicio_ = std::max(doc_->CurrentY(), doc_->MSup);
         limite_ = static_cast<float>(doc_->Lienzo()->Height()) - doc_->MInf;
+        // A body that cannot hold its titles and one row would give blank pages without end.
+        if (limite_ - inicio_ < 3 * AltoFila())
+            Lanzar(ErrArgumentoInvalido,
+                   QStringLiteral("Los márgenes no dejan espacio para las filas: el cuerpo va de %1 a %2 twips en una "
+                                  "página de %3")
+                       .arg(inicio_)
+                       .arg(limite_)
+                       .arg(doc_->Lienzo()->Height()));
         doc_->setCurrentY(inicio_);
         Titulos();
         bool primero = true;

@@ -4,6 +4,7 @@
 #include "runtime/AjustesHost.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace qor;
 
@@ -234,4 +236,119 @@ TEST(Printers, ListsTheInstalledPrintersAndTheCurrentOne)
     const auto ayuda = Ejecutar({"printers", "--help"});
     EXPECT_EQ(ayuda.codigo, 0);
     EXPECT_TRUE(ayuda.salida.contains(QStringLiteral("impresoras instaladas"))) << ayuda.salida.toStdString();
+}
+
+namespace {
+
+// A sales report over the demo database, small enough for a test: one city,
+// one month, chosen by parameters.
+const char* const kVentasCiudad = R"([General]
+Version=3.5
+OrigenDatos=VentasDetalle
+TipoOrigen=VIEW
+Filtro=ciudad = :ciudad AND mes = :mes
+Parametros=ciudad; mes
+OrdenarPor=fecha, id
+Titulo=Ventas de una ciudad
+Font=F1
+EstiloEncabezado=1
+Numeracion=True
+VerEncab=True
+Izq=15
+Der=15
+Sup=35
+Inf=15
+
+[Fuentes]
+Fuente1=F1; Arial; Normal; TrueType
+Fuente2=F2; Arial; Bold; TrueType
+
+[SubTotalGeneral]
+OrdenC=IndexC; Titulo; Alin; Ancho; Formato; SubTotal; PosX; PosY; Fuente; Tamaño; Formula
+SubTotal1=10; Total general; 1; 30; #,##0.00; S; 150; 0; F2; 9;
+
+[Seccion1]
+Font=F1
+Tamaño=9
+OrdenC=NombreCampo; Titulo; Alin; Ancho; Formato; SubTotal; PosX; PosY; Fuente; Tamaño; Formula
+Campo1=fecha; Fecha; 0; 20; dd/mm/yyyy; ; 0; 0; F1; 9;
+Campo2=cliente; Cliente; 0; 60; ; ; 22; 0; F1; 9;
+Campo3=total; Total; 1; 30; #,##0.00; S; 150; 0; F1; 9;
+)";
+
+QString Pdftotext(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(Render, AReportFromTheDemoDatabaseBecomesAPdf)
+{
+    prueba::Carpeta d;
+    d.Escribir(QStringLiteral("ventas.ini"), kVentasCiudad);
+    const QString pdf = d.Archivo(QStringLiteral("ventas.pdf"));
+    const auto r = Ejecutar(
+        {"render", "ventas", "--reports", d.Ruta(), "--param", "ciudad=Cali", "--param", "mes=2", "--pdf", pdf});
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("páginas"))) << r.salida.toStdString();
+    const QString texto = Pdftotext(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Ventas de una ciudad")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total general")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("/02/2026"))) << texto.left(2000).toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("/03/2026")));
+}
+
+TEST(Render, BadInputEndsWithItsErrorAndLeavesNoFile)
+{
+    prueba::Carpeta d;
+    d.Escribir(QStringLiteral("ventas.ini"), kVentasCiudad);
+    QByteArray rota(kVentasCiudad);
+    rota.replace("OrigenDatos=VentasDetalle\nTipoOrigen=VIEW", "OrigenDatos=SELEC * FROM\nTipoOrigen=QUERY");
+    d.Escribir(QStringLiteral("rota.ini"), rota);
+    QByteArray sinTabla(kVentasCiudad);
+    sinTabla.replace("OrigenDatos=VentasDetalle", "OrigenDatos=NoExiste");
+    d.Escribir(QStringLiteral("sintabla.ini"), sinTabla);
+    QByteArray margenes(kVentasCiudad);
+    margenes.replace("Sup=35", "Sup=290");
+    d.Escribir(QStringLiteral("margenes.ini"), margenes);
+    QByteArray formato(kVentasCiudad);
+    formato.replace("Campo2=cliente; Cliente; 0; 60; ;", "Campo2=cliente; Cliente; 0; 60; #,##0.00;");
+    d.Escribir(QStringLiteral("formato.ini"), formato);
+    const QString pdf = d.Archivo(QStringLiteral("salida.pdf"));
+    struct Caso {
+        const char* nombre;
+        QStringList args;
+        int codigo;
+        const char* enError;
+    };
+    const QStringList ciudad = {"--param", "ciudad=Cali", "--param", "mes=2"};
+    const std::vector<Caso> casos = {
+        {"missing parameter", QStringList {"ventas", "--param", "ciudad=Cali"}, 1, "mes"},
+        {"failing query", QStringList {"rota"} + ciudad, 1, "SELEC * FROM"},
+        {"missing table", QStringList {"sintabla"} + ciudad, 1, "NoExiste"},
+        {"database that does not open", QStringList {"ventas", "--db", "sqlite:/no/existe.db"} + ciudad, 1,
+         "/no/existe.db"},
+        {"value that does not format", QStringList {"formato"} + ciudad, 1, "error 13"},
+        {"missing definition", QStringList {"nada"} + ciudad, 1, "nada"},
+        {"margins that leave no room", QStringList {"margenes"} + ciudad, 1, "márgenes"},
+        {"no destination", QStringList {"ventas"}, 2, "Uso"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QStringList args = QStringList {"render"} + c.args + QStringList {"--reports", d.Ruta()};
+        if (c.codigo != 2)
+            args << "--pdf" << pdf;
+        const auto r = Ejecutar(args);
+        EXPECT_EQ(r.codigo, c.codigo) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QString::fromUtf8(c.enError))) << r.errores.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+    // Quotes and semicolons in a value are data: no rows match, and the run ends well.
+    const auto r = Ejecutar({"render", "ventas", "--reports", d.Ruta(), "--param",
+                             "ciudad=Cali'; DROP TABLE Ventas; --", "--param", "mes=2", "--pdf", pdf});
+    EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
 }

@@ -1,0 +1,267 @@
+#include "Renderizar.h"
+
+#include "Datos.h"
+#include "Maquetador.h"
+#include "definitions/cReportes.h"
+#include "document/Reproduccion.h"
+#include "render/Impresoras.h"
+#include "render/LienzoImagen.h"
+#include "render/LienzoImpresora.h"
+#include "render/Reproductor.h"
+#include "runtime/AjustesHost.h"
+#include "runtime/Error.h"
+#include "runtime/Recordset.h"
+#include "viewer/frmVistaPrev.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <QWidget>
+#include <cstdio>
+#include <unistd.h>
+
+namespace qor {
+
+namespace {
+
+const char* const kUso = "Uso: qorreport render CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
+                         "                        [--company N] [--date AAAA-MM-DD]\n"
+                         "                        (--pdf ARCHIVO | --png CARPETA | --print [IMPRESORA] | --preview)\n";
+
+QTextStream& Errores()
+{
+    static QTextStream e(stderr);
+    return e;
+}
+
+// The rows of the report's query, copied one by one into the run's table as
+// they are read: the query itself holds none (it reads forward only).
+class FilasDeConsulta : public FuenteFilas {
+public:
+    explicit FilasDeConsulta(QSqlQuery consulta)
+        : q_(std::move(consulta))
+        , tabla_(TablaParaConsulta(q_.record()))
+    {
+    }
+    bool Siguiente() override
+    {
+        if (!q_.next())
+            return false;
+        CopiarFila(q_, *tabla_);
+        tabla_->MoveLast();
+        return true;
+    }
+    QVariant Valor(const QString& campo) const override { return tabla_->Value(campo); }
+    std::shared_ptr<Recordset> Tabla() const override { return tabla_; }
+
+private:
+    QSqlQuery q_;
+    std::shared_ptr<Recordset> tabla_;
+};
+
+// Records and pages on standard error while a terminal watches.
+class Progreso {
+public:
+    Progreso()
+    {
+        activo_ = ::isatty(STDERR_FILENO) != 0;
+        reloj_.start();
+    }
+    void Registro(int32_t n, int32_t paginas)
+    {
+        if (!activo_ || reloj_.elapsed() - ultimo_ < 100)
+            return;
+        ultimo_ = reloj_.elapsed();
+        const double s = std::max(0.001, reloj_.elapsed() / 1000.0);
+        std::fprintf(stderr, "\r%d registros, %d páginas (%.0f registros/s)   ", n, paginas, n / s);
+        std::fflush(stderr);
+    }
+    void Fin()
+    {
+        if (activo_)
+            std::fprintf(stderr, "\n");
+    }
+
+private:
+    bool activo_ = false;
+    QElapsedTimer reloj_;
+    qint64 ultimo_ = -1000;
+};
+
+void Papel(Lienzo& impresora, const cDocumento& doc)
+{
+    if (doc.Alto > 0 && doc.Ancho > 0) {
+        impresora.setHeight(doc.Alto);
+        impresora.setWidth(doc.Ancho);
+    }
+}
+
+void Explicar(const Error& e)
+{
+    Errores() << "error " << e.Number() << ": " << e.Description() << '\n';
+    if (!e.Archivo.isEmpty())
+        Errores() << "  archivo: " << e.Archivo << '\n';
+    if (!e.Seccion.isEmpty())
+        Errores() << "  sección: " << e.Seccion << '\n';
+    if (!e.Clave.isEmpty())
+        Errores() << "  clave: " << e.Clave << '\n';
+}
+
+} // namespace
+
+int Renderizar(const QStringList& argumentos)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Ejecuta un informe sobre su base de datos y envía el documento a un "
+                                               "PDF, a imágenes PNG, a una impresora o a la vista previa."));
+    const QCommandLineOption ayuda = p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("clave"), QStringLiteral("Clave del informe (su archivo CLAVE.ini)"));
+    const QCommandLineOption informes(QStringLiteral("reports"), QStringLiteral("Carpeta de los informes."),
+                                      QStringLiteral("carpeta"), QStringLiteral("."));
+    const QCommandLineOption base(
+        QStringLiteral("db"),
+        QStringLiteral("Base de datos: sqlite:RUTA o postgresql://usuario@servidor:puerto/base "
+                       "(por defecto, la base de demostración)."),
+        QStringLiteral("url"), QStringLiteral("sqlite:" QOR_DEMO_DB));
+    const QCommandLineOption parametro(QStringLiteral("param"), QStringLiteral("Valor de un parámetro, NOMBRE=VALOR."),
+                                       QStringLiteral("nombre=valor"));
+    const QCommandLineOption empresa(QStringLiteral("company"), QStringLiteral("Fila de la empresa, desde 0."),
+                                     QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Fecha de sesión (AAAA-MM-DD)."),
+                                   QStringLiteral("fecha"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Escribe el documento en un PDF."),
+                                 QStringLiteral("archivo"));
+    const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Escribe cada página como PNG en una carpeta."),
+                                 QStringLiteral("carpeta"));
+    const QCommandLineOption imprimir(QStringLiteral("print"),
+                                      QStringLiteral("Imprime en la impresora actual, o en la indicada."));
+    const QCommandLineOption vista(QStringLiteral("preview"), QStringLiteral("Abre la vista previa."));
+    p.addOptions({informes, base, parametro, empresa, fecha, pdf, png, imprimir, vista});
+    if (!p.parse(argumentos)) {
+        Errores() << p.errorText() << '\n' << kUso;
+        return 2;
+    }
+    if (p.isSet(ayuda)) {
+        QTextStream(stdout) << p.helpText();
+        return 0;
+    }
+    const QStringList posicionales = p.positionalArguments();
+    const int destinos = int(p.isSet(pdf)) + int(p.isSet(png)) + int(p.isSet(imprimir)) + int(p.isSet(vista));
+    if (posicionales.isEmpty() || destinos != 1 || (posicionales.size() > 2)
+        || (posicionales.size() == 2 && !p.isSet(imprimir))) {
+        Errores() << kUso;
+        return 2;
+    }
+    QMap<QString, QString> parametros;
+    for (const QString& par : p.values(parametro)) {
+        const qsizetype igual = par.indexOf(u'=');
+        if (igual <= 0) {
+            Errores() << "El parámetro «" << par << "» debe ser NOMBRE=VALOR\n" << kUso;
+            return 2;
+        }
+        parametros.insert(par.left(igual).trimmed(), par.mid(igual + 1));
+    }
+    bool ok = false;
+    const int indiceEmpresa = p.value(empresa).toInt(&ok);
+    if (!ok || indiceEmpresa < 0 || indiceEmpresa > 255) {
+        Errores() << "--company debe ser un número de 0 a 255\n";
+        return 2;
+    }
+    if (p.isSet(vista) && QGuiApplication::platformName() == u"offscreen") {
+        Errores() << "La vista previa necesita una pantalla: no hay ninguna (DISPLAY o WAYLAND_DISPLAY)\n";
+        return 1;
+    }
+
+    if (p.isSet(vista))
+        InstalarVentanaVistaPrevia();
+    try {
+        auto bd = AbrirBaseDatos(p.value(base));
+        auto& a = Ajustes();
+        a.RsVariablesPrg = TablaEmpresas(*bd);
+        a.IndexEmpresa = static_cast<uint8_t>(indiceEmpresa);
+        if (p.isSet(fecha))
+            a.FechaSesion = QDateTime(QDate::fromString(p.value(fecha), Qt::ISODate), QTime(0, 0));
+        a.FolderRpt = QDir(p.value(informes)).absolutePath() + u'/';
+        // A checker and a renderer are asked about a file: a missing one is
+        // not run with the loader's defaults.
+        const QString archivo = a.FolderRpt + posicionales[0] + QStringLiteral(".ini");
+        if (!QFileInfo(archivo).isFile()) {
+            Error e(ErrArchivo, QStringLiteral("No se encontró el informe «%1»").arg(posicionales[0]));
+            e.Archivo = QDir::toNativeSeparators(archivo);
+            throw e;
+        }
+        cReportes registro;
+        QString carpeta;
+        const auto rpt = PrepararReporte(registro, posicionales[0], carpeta);
+        if (!rpt)
+            Lanzar(ErrArchivo, QStringLiteral("No se encontró el informe «%1»").arg(posicionales[0]));
+        auto doc = rpt->cDocumento();
+        FilasDeConsulta filas(ConsultaDeReporte(*bd, *rpt, parametros));
+
+        Progreso progreso;
+        OpcionesMaquetado o;
+        o.AlRegistro = [&](int32_t n) { progreso.Registro(n, doc->Paginas()->Count()); };
+
+        if (p.isSet(vista)) {
+            auto impresora = Printer();
+            Papel(*impresora, *doc);
+            Maquetar(*rpt, filas, impresora, VistaPrevia, o);
+            progreso.Fin();
+            // Until the user closes the window; closed during the load, it is gone already.
+            if (auto* ventana = dynamic_cast<QWidget*>(doc->Ventana().get()); ventana && ventana->isVisible())
+                QApplication::exec();
+            return 0;
+        }
+
+        // Recorded first, so that every page knows the page count.
+        auto medida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, QString());
+        Papel(*medida, *doc);
+        std::shared_ptr<LienzoImpresora> salida;
+        if (p.isSet(pdf))
+            salida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, p.value(pdf));
+        else if (p.isSet(imprimir))
+            salida = posicionales.size() == 2 ? std::make_shared<LienzoImpresora>(posicionales[1]) : Printer();
+        const std::shared_ptr<Lienzo> impresora = salida ? std::static_pointer_cast<Lienzo>(salida) : medida;
+        Papel(*impresora, *doc);
+        Maquetar(*rpt, filas, impresora, ImpresoraForzarVP, o);
+        progreso.Fin();
+        const int paginas = doc->Paginas()->Count();
+        if (salida) {
+            for (int n = 1; n <= paginas; ++n) {
+                if (n > 1)
+                    salida->NewPage();
+                double uno = 1;
+                ImprimirPagina(*doc, *salida, n, uno);
+            }
+            salida->EndDoc();
+            QTextStream(stdout) << (p.isSet(pdf) ? p.value(pdf) : salida->DeviceName()) << ": " << paginas
+                                << " páginas\n";
+            return 0;
+        }
+        const QString carpetaPng = p.value(png);
+        QDir().mkpath(carpetaPng);
+        // Pages at 150 dpi: readable, and small enough for a page a second.
+        LienzoImagen picture(1, 1, 150);
+        picture.setHeight(impresora->Height());
+        picture.setWidth(impresora->Width());
+        double factor = AjustarLienzo(picture, *impresora);
+        for (int n = 1; n <= paginas; ++n) {
+            ImprimirPagina(*doc, picture, n, factor);
+            picture.GuardarPng(
+                QDir(carpetaPng).filePath(QStringLiteral("pagina-%1.png").arg(n, 3, 10, QLatin1Char('0'))));
+        }
+        QTextStream(stdout) << carpetaPng << ": " << paginas << " páginas\n";
+        return 0;
+    } catch (const Error& e) {
+        Explicar(e);
+        return 1;
+    }
+}
+
+} // namespace qor
