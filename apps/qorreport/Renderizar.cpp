@@ -34,6 +34,9 @@ const char* const kUso = "Uso: qorreport render CLAVE [--reports CARPETA] [--db 
                          "                        [--company N] [--date AAAA-MM-DD]\n"
                          "                        (--pdf ARCHIVO | --png CARPETA | --print [IMPRESORA] | --preview)\n";
 
+const char* const kUsoVolcado = "Uso: qorreport dump CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
+                                "                      [--company N] [--date AAAA-MM-DD] --rows\n";
+
 QTextStream& Errores()
 {
     static QTextStream e(stderr);
@@ -102,6 +105,43 @@ void Papel(Lienzo& impresora, const cDocumento& doc)
     }
 }
 
+QString Csv(QString v)
+{
+    if (v.contains(u',') || v.contains(u'"') || v.contains(u'\n') || v.contains(u'\r'))
+        v = u'"' + v.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return v;
+}
+
+// The three page-store tables, each row with its table's name and its columns.
+void EscribirFilas(QTextStream& salida, cDocumento& doc)
+{
+    const std::pair<const char*, Recordset*> tablas[]
+        = {{"Encabezado", doc.RsEP.get()}, {"Cuerpo", doc.Paginas()->RsObjetos().get()}, {"Pie", doc.RsPP.get()}};
+    bool cabecera = false;
+    for (const auto& [nombre, tabla] : tablas) {
+        if (!tabla)
+            continue;
+        if (!cabecera) {
+            salida << "Tabla";
+            for (int i = 0; i < tabla->FieldCount(); ++i)
+                salida << ',' << Csv(tabla->FieldName(i));
+            salida << '\n';
+            cabecera = true;
+        }
+        tabla->setFilter(QString());
+        if (tabla->RecordCount() == 0)
+            continue;
+        for (tabla->MoveFirst(); !tabla->Eof(); tabla->MoveNext()) {
+            salida << nombre;
+            for (int i = 0; i < tabla->FieldCount(); ++i) {
+                const QVariant v = tabla->Value(i);
+                salida << ',' << Csv(v.isNull() ? QString() : v.toString());
+            }
+            salida << '\n';
+        }
+    }
+}
+
 void Explicar(const Error& e)
 {
     Errores() << "error " << e.Number() << ": " << e.Description() << '\n';
@@ -115,7 +155,7 @@ void Explicar(const Error& e)
 
 } // namespace
 
-int Renderizar(const QStringList& argumentos)
+int Renderizar(const QStringList& argumentos, bool volcar)
 {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Ejecuta un informe sobre su base de datos y envía el documento a un "
@@ -142,9 +182,18 @@ int Renderizar(const QStringList& argumentos)
     const QCommandLineOption imprimir(QStringLiteral("print"),
                                       QStringLiteral("Imprime en la impresora actual, o en la indicada."));
     const QCommandLineOption vista(QStringLiteral("preview"), QStringLiteral("Abre la vista previa."));
-    p.addOptions({informes, base, parametro, empresa, fecha, pdf, png, imprimir, vista});
+    const QCommandLineOption filasOpcion(QStringLiteral("rows"),
+                                         QStringLiteral("Escribe las filas grabadas de las páginas como CSV."));
+    p.addOptions({informes, base, parametro, empresa, fecha});
+    if (volcar) {
+        p.setApplicationDescription(QStringLiteral("Ejecuta un informe y escribe en la salida estándar, como CSV, las "
+                                                   "filas que grabó: encabezado, cuerpo y pie, con sus 21 columnas."));
+        p.addOption(filasOpcion);
+    } else {
+        p.addOptions({pdf, png, imprimir, vista});
+    }
     if (!p.parse(argumentos)) {
-        Errores() << p.errorText() << '\n' << kUso;
+        Errores() << p.errorText() << '\n' << (volcar ? kUsoVolcado : kUso);
         return 2;
     }
     if (p.isSet(ayuda)) {
@@ -152,10 +201,11 @@ int Renderizar(const QStringList& argumentos)
         return 0;
     }
     const QStringList posicionales = p.positionalArguments();
-    const int destinos = int(p.isSet(pdf)) + int(p.isSet(png)) + int(p.isSet(imprimir)) + int(p.isSet(vista));
+    const int destinos = volcar ? int(p.isSet(filasOpcion))
+                                : int(p.isSet(pdf)) + int(p.isSet(png)) + int(p.isSet(imprimir)) + int(p.isSet(vista));
     if (posicionales.isEmpty() || destinos != 1 || (posicionales.size() > 2)
-        || (posicionales.size() == 2 && !p.isSet(imprimir))) {
-        Errores() << kUso;
+        || (posicionales.size() == 2 && (volcar || !p.isSet(imprimir)))) {
+        Errores() << (volcar ? kUsoVolcado : kUso);
         return 2;
     }
     QMap<QString, QString> parametros;
@@ -173,12 +223,12 @@ int Renderizar(const QStringList& argumentos)
         Errores() << "--company debe ser un número de 0 a 255\n";
         return 2;
     }
-    if (p.isSet(vista) && QGuiApplication::platformName() == u"offscreen") {
+    if (!volcar && p.isSet(vista) && QGuiApplication::platformName() == u"offscreen") {
         Errores() << "La vista previa necesita una pantalla: no hay ninguna (DISPLAY o WAYLAND_DISPLAY)\n";
         return 1;
     }
 
-    if (p.isSet(vista))
+    if (!volcar && p.isSet(vista))
         InstalarVentanaVistaPrevia();
     try {
         auto bd = AbrirBaseDatos(p.value(base));
@@ -208,7 +258,7 @@ int Renderizar(const QStringList& argumentos)
         OpcionesMaquetado o;
         o.AlRegistro = [&](int32_t n) { progreso.Registro(n, doc->Paginas()->Count()); };
 
-        if (p.isSet(vista)) {
+        if (!volcar && p.isSet(vista)) {
             auto impresora = Printer();
             Papel(*impresora, *doc);
             Maquetar(*rpt, filas, impresora, VistaPrevia, o);
@@ -223,7 +273,9 @@ int Renderizar(const QStringList& argumentos)
         auto medida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, QString());
         Papel(*medida, *doc);
         std::shared_ptr<LienzoImpresora> salida;
-        if (p.isSet(pdf))
+        if (volcar)
+            ;
+        else if (p.isSet(pdf))
             salida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, p.value(pdf));
         else if (p.isSet(imprimir))
             salida = posicionales.size() == 2 ? std::make_shared<LienzoImpresora>(posicionales[1]) : Printer();
@@ -232,6 +284,11 @@ int Renderizar(const QStringList& argumentos)
         Maquetar(*rpt, filas, impresora, ImpresoraForzarVP, o);
         progreso.Fin();
         const int paginas = doc->Paginas()->Count();
+        if (volcar) {
+            QTextStream salidaCsv(stdout);
+            EscribirFilas(salidaCsv, *doc);
+            return 0;
+        }
         if (salida) {
             for (int n = 1; n <= paginas; ++n) {
                 if (n > 1)

@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     bool vista = false;
     for (int i = 2; i < argc; ++i)
         vista |= std::strcmp(argv[i], "--preview") == 0;
-    const bool render = orden == u"render";
+    const bool render = orden == u"render" || orden == u"dump";
     const auto app = Aplicacion(argc, argv, orden == u"printers" || render, render && vista);
     QCoreApplication::setApplicationName(QStringLiteral("qorreport"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
     }
     if (render) {
         args.removeAt(1);
-        return qor::Renderizar(args);
+        return qor::Renderizar(args, orden == u"dump");
     }
     if (orden == u"printers") {
         args.removeAt(1);
@@ -55,6 +55,7 @@ int main(int argc, char* argv[])
            "Órdenes:\n"
            "  check ARCHIVO.ini   carga un archivo de definición y muestra el informe\n"
            "  render CLAVE        ejecuta un informe y lo envía a PDF, PNG, impresora o vista previa\n"
+           "  dump CLAVE --rows   ejecuta un informe y escribe sus filas grabadas como CSV\n"
            "  printers            muestra las impresoras instaladas y la actual\n"
            "Use qorreport ORDEN --help para las opciones de cada orden.\n";
     return orden == u"--help" || orden == u"-h" ? 0 : 2;

@@ -352,3 +352,21 @@ TEST(Render, BadInputEndsWithItsErrorAndLeavesNoFile)
                              "ciudad=Cali'; DROP TABLE Ventas; --", "--param", "mes=2", "--pdf", pdf});
     EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
 }
+
+TEST(Dump, TheRecordedRowsAsCsv)
+{
+    prueba::Carpeta d;
+    d.Escribir(QStringLiteral("ventas.ini"), kVentasCiudad);
+    const auto r
+        = Ejecutar({"dump", "ventas", "--reports", d.Ruta(), "--param", "ciudad=Cali", "--param", "mes=2", "--rows"});
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const QStringList lineas = r.salida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lineas.size(), 10);
+    EXPECT_EQ(lineas[0].split(u',').size(), 22); // the table's name and the 21 columns
+    EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("Tabla,ID,Pagina,Tipo,Dato,")));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("\nEncabezado,")));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("\nCuerpo,")));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral(",Texto,Total general,")));
+    EXPECT_EQ(Ejecutar({"dump", "ventas", "--reports", d.Ruta()}).codigo, 2); // --rows is what it writes
+    EXPECT_EQ(Ejecutar({"dump", "ventas", "--reports", d.Ruta(), "--rows", "--pdf", "x.pdf"}).codigo, 2);
+}
