@@ -60,6 +60,16 @@ bool EsPostgres(const QString& url)
 // names the database itself lists get here, and each part is checked to be
 // one the driver really quotes (it leaves names with quotes or brackets as
 // they are).
+// A column named from the command line, quoted by the driver: it is a name, never SQL.
+QString CampoEscapado(QSqlDatabase& db, const QString& campo)
+{
+    const QString limpio = campo.trimmed();
+    if (limpio.isEmpty() || limpio.contains(u'"') || limpio.contains(u'[') || limpio.contains(u']')
+        || limpio.contains(u'`'))
+        Lanzar(ErrArgumentoInvalido, QStringLiteral("«%1» no es un nombre de campo válido").arg(campo));
+    return db.driver()->escapeIdentifier(limpio, QSqlDriver::FieldName);
+}
+
 QString IdentificadorDeTabla(QSqlDatabase& db, const QString& nombre)
 {
     const QString buscado = nombre.trimmed();
@@ -249,7 +259,8 @@ QVariant ValorParametro(const QSqlDatabase& db, const QString& valor)
 
 } // namespace
 
-QSqlQuery ConsultaDeReporte(BaseDatos& bd, const cReporte& reporte, const QMap<QString, QString>& parametros)
+QSqlQuery ConsultaDeReporte(BaseDatos& bd, const cReporte& reporte, const QMap<QString, QString>& parametros,
+                            const QString& primeroPor)
 {
     return ComoError([&]() -> QSqlQuery {
         const auto origen = reporte.OrigenDatos();
@@ -261,10 +272,19 @@ QSqlQuery ConsultaDeReporte(BaseDatos& bd, const cReporte& reporte, const QMap<Q
             sql = QStringLiteral("SELECT * FROM ") + IdentificadorDeTabla(bd.Db(), origen->QUERY);
             if (!reporte.Filtro.trimmed().isEmpty())
                 sql += QStringLiteral(" WHERE ") + reporte.Filtro.trimmed();
+            QStringList orden;
+            if (!primeroPor.isEmpty())
+                orden << CampoEscapado(bd.Db(), primeroPor);
             if (!origen->Ordenar.trimmed().isEmpty())
-                sql += QStringLiteral(" ORDER BY ") + origen->Ordenar.trimmed();
+                orden << origen->Ordenar.trimmed();
+            if (!orden.isEmpty())
+                sql += QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", "));
         } else {
             sql = origen->QUERY;
+            // The rows of one value together; within it, the database's order.
+            if (!primeroPor.isEmpty())
+                sql = QStringLiteral("SELECT * FROM (%1) qor_partes ORDER BY %2")
+                          .arg(sql, CampoEscapado(bd.Db(), primeroPor));
         }
 
         QSqlQuery q(bd.Db());

@@ -63,7 +63,10 @@ QString DireccionSinClave(const QString& url);
 // regard to case); values are bound as text, never written into the SQL.
 // Errors: 5 without OrigenDatos, ErrSinParametro naming a listed parameter
 // without a value, ErrConsulta with the driver's message and the statement.
-QSqlQuery ConsultaDeReporte(BaseDatos& db, const cReporte& reporte, const QMap<QString, QString>& parametros);
+// With `primeroPor`, the rows come ordered by that column first (quoted by the
+// driver), so that the rows of each of its values come together.
+QSqlQuery ConsultaDeReporte(BaseDatos& db, const cReporte& reporte, const QMap<QString, QString>& parametros,
+                            const QString& primeroPor = {});
 
 // The company table "Empresas" as an in-memory table of the twelve company
 // text fields (Nit, Empresa, Establecimiento, RepLegal, Regimen, Direccion,

@@ -31,7 +31,7 @@ namespace qor {
 namespace {
 
 const char* const kUso = "Uso: qorreport render CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
-                         "                        [--company N] [--date AAAA-MM-DD]\n"
+                         "                        [--company N] [--date AAAA-MM-DD] [--split CAMPO [--shard I/N]]\n"
                          "                        (--pdf ARCHIVO | --png CARPETA | --print [IMPRESORA] | --preview)\n";
 
 const char* const kUsoVolcado = "Uso: qorreport dump CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
@@ -142,6 +142,73 @@ void EscribirFilas(QTextStream& salida, cDocumento& doc)
     }
 }
 
+// The rows of one value of the split field, read from a cursor shared by
+// every part: the first row of the next value stays in the cursor.
+struct Cursor {
+    QSqlQuery q;
+    bool hayFila = false; // the query stands on a row no part has taken
+};
+
+class FilasDeParte : public FuenteFilas {
+public:
+    FilasDeParte(Cursor& c, QString campo, QString valor)
+        : c_(c)
+        , campo_(std::move(campo))
+        , valor_(std::move(valor))
+        , tabla_(TablaParaConsulta(c.q.record()))
+    {
+    }
+    bool Siguiente() override
+    {
+        if (!empezada_) {
+            empezada_ = true;
+        } else {
+            c_.hayFila = c_.q.next();
+            if (c_.hayFila && c_.q.value(campo_).toString() != valor_)
+                return false;
+        }
+        if (!c_.hayFila)
+            return false;
+        CopiarFila(c_.q, *tabla_);
+        tabla_->MoveLast();
+        c_.hayFila = false;
+        return true;
+    }
+    QVariant Valor(const QString& campo) const override { return tabla_->Value(campo); }
+    std::shared_ptr<Recordset> Tabla() const override { return tabla_; }
+
+private:
+    Cursor& c_;
+    QString campo_, valor_;
+    std::shared_ptr<Recordset> tabla_;
+    bool empezada_ = false;
+};
+
+// A stable number of a value (FNV-1a), the same in every process: it picks the shard.
+uint32_t Huella(const QString& valor)
+{
+    uint32_t h = 2166136261u;
+    for (const char c : valor.toUtf8()) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// A file name made of a value from the database: letters, digits, "-", "_"
+// and "." kept, anything else (separators, "..", controls) replaced; a name
+// that had to change gets the value's number, so two values never meet.
+QString NombreDeParte(const QString& clave, const QString& valor)
+{
+    QString limpio;
+    for (const QChar c : valor)
+        limpio += c.isLetterOrNumber() || c == u'-' || c == u'_' ? c : u'_';
+    limpio = limpio.left(80);
+    if (limpio.isEmpty() || limpio != valor)
+        limpio += QStringLiteral("-%1").arg(Huella(valor), 8, 16, QLatin1Char('0'));
+    return clave + u'-' + limpio + QStringLiteral(".pdf");
+}
+
 void Explicar(const Error& e)
 {
     Errores() << "error " << e.Number() << ": " << e.Description() << '\n';
@@ -182,6 +249,12 @@ int Renderizar(const QStringList& argumentos, bool volcar)
     const QCommandLineOption imprimir(QStringLiteral("print"),
                                       QStringLiteral("Imprime en la impresora actual, o en la indicada."));
     const QCommandLineOption vista(QStringLiteral("preview"), QStringLiteral("Abre la vista previa."));
+    const QCommandLineOption partir(QStringLiteral("split"),
+                                    QStringLiteral("Un PDF por cada valor del campo, en la carpeta de --pdf."),
+                                    QStringLiteral("campo"));
+    const QCommandLineOption parte(QStringLiteral("shard"),
+                                   QStringLiteral("Solo la parte I de N de los valores de --split (I desde 1)."),
+                                   QStringLiteral("I/N"));
     const QCommandLineOption filasOpcion(QStringLiteral("rows"),
                                          QStringLiteral("Escribe las filas grabadas de las páginas como CSV."));
     p.addOptions({informes, base, parametro, empresa, fecha});
@@ -190,7 +263,7 @@ int Renderizar(const QStringList& argumentos, bool volcar)
                                                    "filas que grabó: encabezado, cuerpo y pie, con sus 21 columnas."));
         p.addOption(filasOpcion);
     } else {
-        p.addOptions({pdf, png, imprimir, vista});
+        p.addOptions({pdf, png, imprimir, vista, partir, parte});
     }
     if (!p.parse(argumentos)) {
         Errores() << p.errorText() << '\n' << (volcar ? kUsoVolcado : kUso);
@@ -223,6 +296,20 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         Errores() << "--company debe ser un número de 0 a 255\n";
         return 2;
     }
+    uint32_t parteI = 1, parteN = 1;
+    if (!volcar && (p.isSet(partir) || p.isSet(parte))) {
+        const QStringList in = p.value(parte).split(u'/');
+        bool okI = true, okN = true;
+        if (p.isSet(parte)) {
+            parteI = in.value(0).toUInt(&okI);
+            parteN = in.value(1).toUInt(&okN);
+        }
+        if (!p.isSet(partir) || !p.isSet(pdf)
+            || (p.isSet(parte) && (in.size() != 2 || !okI || !okN || parteN == 0 || parteI < 1 || parteI > parteN))) {
+            Errores() << "--split CAMPO va con --pdf CARPETA, y --shard I/N (1 <= I <= N) con --split\n" << kUso;
+            return 2;
+        }
+    }
     if (!volcar && p.isSet(vista) && QGuiApplication::platformName() == u"offscreen") {
         Errores() << "La vista previa necesita una pantalla: no hay ninguna (DISPLAY o WAYLAND_DISPLAY)\n";
         return 1;
@@ -252,6 +339,45 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         if (!rpt)
             Lanzar(ErrArchivo, QStringLiteral("No se encontró el informe «%1»").arg(posicionales[0]));
         auto doc = rpt->cDocumento();
+        if (!volcar && p.isSet(partir)) {
+            const QString campo = p.value(partir).trimmed();
+            const QString carpetaPdf = p.value(pdf);
+            QDir().mkpath(carpetaPdf);
+            Cursor c {ConsultaDeReporte(*bd, *rpt, parametros, campo)};
+            if (c.q.record().indexOf(campo) < 0)
+                Lanzar(ErrArgumentoInvalido,
+                       QStringLiteral("La consulta no tiene el campo «%1» de --split").arg(campo));
+            c.hayFila = c.q.next();
+            int archivos = 0;
+            while (c.hayFila) {
+                const QString valor = c.q.value(campo).toString();
+                if (Huella(valor) % parteN != parteI - 1) {
+                    // Another shard's value: its rows are passed over.
+                    while ((c.hayFila = c.q.next()) && c.q.value(campo).toString() == valor) { }
+                    continue;
+                }
+                QString sinCarpeta;
+                const auto parteRpt = PrepararReporte(registro, posicionales[0], sinCarpeta);
+                auto parteDoc = parteRpt->cDocumento();
+                FilasDeParte filas(c, campo, valor);
+                auto medida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, QString());
+                Papel(*medida, *parteDoc);
+                Maquetar(*parteRpt, filas, medida, ImpresoraForzarVP);
+                LienzoImpresora salida(LienzoImpresora::SalidaPdf::Archivo,
+                                       QDir(carpetaPdf).filePath(NombreDeParte(posicionales[0], valor)));
+                Papel(salida, *parteDoc);
+                for (int n = 1; n <= parteDoc->Paginas()->Count(); ++n) {
+                    if (n > 1)
+                        salida.NewPage();
+                    double uno = 1;
+                    ImprimirPagina(*parteDoc, salida, n, uno);
+                }
+                salida.EndDoc();
+                ++archivos;
+            }
+            QTextStream(stdout) << carpetaPdf << ": " << archivos << " archivos\n";
+            return 0;
+        }
         FilasDeConsulta filas(ConsultaDeReporte(*bd, *rpt, parametros));
 
         Progreso progreso;

@@ -9,9 +9,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
+#include <algorithm>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -369,4 +372,54 @@ TEST(Dump, TheRecordedRowsAsCsv)
     EXPECT_TRUE(r.salida.contains(QStringLiteral(",Texto,Total general,")));
     EXPECT_EQ(Ejecutar({"dump", "ventas", "--reports", d.Ruta()}).codigo, 2); // --rows is what it writes
     EXPECT_EQ(Ejecutar({"dump", "ventas", "--reports", d.Ruta(), "--rows", "--pdf", "x.pdf"}).codigo, 2);
+}
+
+namespace {
+
+// The text of every PDF of a folder, but the time it was printed at.
+std::map<QString, QString> TextosDeCarpeta(const QString& carpeta)
+{
+    std::map<QString, QString> r;
+    for (const QString& f : QDir(carpeta).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        QStringList lineas = Pdftotext(QDir(carpeta).filePath(f)).split(u'\n');
+        lineas.erase(std::remove_if(lineas.begin(), lineas.end(),
+                                    [](const QString& l) { return l.contains(QStringLiteral("Impreso")); }),
+                     lineas.end());
+        r[f] = lineas.join(u'\n');
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(Render, SplitShardsOverGnuParallelGiveTheFilesOfOneRun)
+{
+    prueba::Carpeta d;
+    d.Escribir(QStringLiteral("ventas.ini"), kVentasCiudad);
+    const QStringList comun = {"render",  "ventas", "--reports", d.Ruta(),     "--param", "ciudad=Cali",
+                               "--param", "mes=2",  "--date",    "2026-12-22", "--split", "cliente"};
+    const QString una = d.Archivo(QStringLiteral("una"));
+    const auto r = Ejecutar(comun + QStringList {"--pdf", una});
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    const auto esperados = TextosDeCarpeta(una);
+    ASSERT_GT(esperados.size(), 10u);
+    for (const auto& [nombre, texto] : esperados)
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total general"))) << nombre.toStdString();
+
+    // The README's line: four shards side by side.
+    if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty())
+        GTEST_FAIL() << "GNU parallel is missing (scripts/install-deps installs it)";
+    const QString partes = d.Archivo(QStringLiteral("partes"));
+    QStringList orden = {QStringLiteral(QORREPORT_BIN)};
+    orden << comun.mid(0) << "--pdf" << partes << "--shard"
+          << "{}/4";
+    QProcess p;
+    p.start(QStringLiteral("parallel"),
+            QStringList {"--will-cite", "--halt", "now,fail=1"} + orden + QStringList {":::", "1", "2", "3", "4"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(TextosDeCarpeta(partes), esperados);
+
+    EXPECT_EQ(Ejecutar(comun + QStringList {"--png", partes}).codigo, 2); // a split writes PDFs
+    EXPECT_EQ(Ejecutar(comun + QStringList {"--pdf", partes, "--shard", "5/4"}).codigo, 2);
 }
