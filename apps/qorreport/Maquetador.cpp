@@ -192,13 +192,71 @@ private:
         doc_->setCurrentY(raya + kEspacioTitulos);
     }
 
+    // A text cut into the lines its width holds: at word boundaries, a word
+    // longer than the width by characters; past the last line allowed the
+    // text ends in "…". Never wider than its column, never over the next one.
+    QStringList Lineas(const QString& texto, float ancho, int maximo)
+    {
+        auto lienzo = doc_->Lienzo();
+        const auto cabe = [&](const QString& t) { return lienzo->TextWidth(t) <= ancho; };
+        if (ancho <= 0 || cabe(texto))
+            return {texto};
+        QStringList lineas;
+        QString actual;
+        const QStringList palabras = texto.split(u' ', Qt::SkipEmptyParts);
+        for (QString palabra : palabras) {
+            const QString prueba = actual.isEmpty() ? palabra : actual + u' ' + palabra;
+            if (cabe(prueba)) {
+                actual = prueba;
+                continue;
+            }
+            if (!actual.isEmpty())
+                lineas << actual;
+            while (!cabe(palabra) && palabra.size() > 1) {
+                qsizetype n = palabra.size() - 1;
+                while (n > 1 && !cabe(palabra.left(n)))
+                    --n;
+                lineas << palabra.left(n);
+                palabra = palabra.mid(n);
+            }
+            actual = palabra;
+        }
+        if (!actual.isEmpty())
+            lineas << actual;
+        if (lineas.size() > maximo) {
+            lineas = lineas.mid(0, maximo);
+            QString& ultima = lineas.last();
+            while (!ultima.isEmpty() && !cabe(ultima + u'…'))
+                ultima.chop(1);
+            ultima += u'…';
+        }
+        return lineas;
+    }
+
     void Fila()
     {
-        const float alto = AltoFila();
+        // Texts take the lines the section allows; numbers and dates are never cut.
+        const int maximo = seccion_->Multilinea ? std::max<int>(1, seccion_->MaxLineas) : 1;
+        std::vector<QStringList> celdas;
+        int lineas = 1;
+        for (const auto& c : campos_) {
+            const QVariant v = filas_.Valor(c->Nombre);
+            const QString texto = Texto(v, c->Formato);
+            if (v.typeId() == QMetaType::QString && c->Formato.isEmpty()) {
+                AltoDe(Fuente(*c), Tamano(*c)); // the font the width is measured in
+                celdas.push_back(Lineas(texto, c->Ancho, maximo));
+            } else {
+                celdas.push_back({texto});
+            }
+            lineas = std::max(lineas, static_cast<int>(celdas.back().size()));
+        }
+        const float altoLinea = AltoFila() - kEspacioFila;
+        const float alto = lineas * altoLinea + kEspacioFila;
         Espacio(alto);
         const float y = doc_->CurrentY();
-        for (const auto& c : campos_)
-            Celda(Texto(filas_.Valor(c->Nombre), c->Formato), *c, y, Fuente(*c), Tamano(*c));
+        for (std::size_t i = 0; i < campos_.size(); ++i)
+            for (int l = 0; l < celdas[i].size(); ++l)
+                Celda(celdas[i][l], *campos_[i], y + l * altoLinea, Fuente(*campos_[i]), Tamano(*campos_[i]));
         for (std::size_t k = 0; k < sumados_.size(); ++k) {
             const QVariant v = filas_.Valor(sumados_[k]->Nombre);
             const double d = v.isNull() ? 0.0 : v.toDouble();

@@ -9,6 +9,7 @@
 #include "runtime/AjustesHost.h"
 #include "runtime/Recordset.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -151,4 +152,55 @@ TEST(Maquetador, SaltoPaginaStartsEachGroupOnANewPage)
     EXPECT_TRUE(textos.at(1).contains(QStringLiteral("Bogotá")));
     EXPECT_FALSE(textos.at(1).contains(QStringLiteral("Cali")));
     EXPECT_TRUE(textos.at(2).contains(QStringLiteral("Cali")));
+}
+
+TEST(Maquetador, TextsWrapWithinTheirColumnUpToMaxLineas)
+{
+    const QString largo = QStringLiteral("Distribuidora de Papelería y Útiles Escolares del Suroccidente Colombiano");
+    struct Caso {
+        bool multilinea;
+        int maximo;
+        int lineas; // of the long name
+        bool entero; // all its words shown
+    };
+    // The name takes two lines of its 60 mm column.
+    for (const Caso k :
+         {Caso {false, 3, 1, false}, Caso {true, 1, 1, false}, Caso {true, 2, 2, true}, Caso {true, 9, 2, true}}) {
+        SCOPED_TRACE(k.maximo);
+        Corrida c;
+        auto s = c.rpt->Secciones()->Item(1);
+        s->Multilinea = k.multilinea;
+        s->MaxLineas = static_cast<uint8_t>(k.maximo);
+        s->NomCG.clear();
+        auto datos = std::make_shared<Recordset>();
+        datos->AppendField(QStringLiteral("cliente"), TipoCampo::Texto, 200);
+        datos->AppendField(QStringLiteral("total"), TipoCampo::Doble);
+        datos->Open();
+        datos->AddNew();
+        datos->setValue(QStringLiteral("cliente"), largo);
+        datos->setValue(QStringLiteral("total"), 10.0);
+        datos->Update();
+        FilasDeTabla filas(datos);
+        Maquetar(*c.rpt, filas, c.impresora, ImpresoraForzarVP);
+        // The pieces of the name: body texts of the customer column but its title.
+        auto& t = *c.rpt->cDocumento()->Paginas()->RsObjetos();
+        t.setFilter(QString());
+        const double x = c.rpt->cDocumento()->MIzq;
+        QStringList piezas;
+        for (t.MoveFirst(); !t.Eof(); t.MoveNext())
+            if (t.Value(QStringLiteral("Tipo")).toString() == u"Texto"
+                && std::abs(t.Value(QStringLiteral("X1")).toDouble() - x) < 1
+                && t.Value(QStringLiteral("Dato")).toString() != u"Cliente"
+                && !t.Value(QStringLiteral("Dato")).toString().startsWith(QStringLiteral("Total")))
+                piezas << t.Value(QStringLiteral("Dato")).toString();
+        ASSERT_EQ(piezas.size(), k.lineas) << piezas.join(u'|').toStdString();
+        auto lienzo = c.rpt->cDocumento()->Lienzo();
+        lienzo->setFontName(QStringLiteral("Arial"));
+        lienzo->setFontBold(false);
+        lienzo->setFontSize(9);
+        for (const QString& p : piezas)
+            EXPECT_LE(lienzo->TextWidth(p), 60 * 56.7 + 1) << p.toStdString();
+        EXPECT_EQ(piezas.join(u' ') == largo, k.entero) << piezas.join(u'|').toStdString();
+        EXPECT_EQ(piezas.last().endsWith(u'…'), !k.entero);
+    }
 }
