@@ -127,7 +127,8 @@ private:
 
     QString Texto(const QVariant& v, const QString& formato) const { return Formatear(v, formato, o_.locale); }
 
-    float AltoDe(const QString& fuente, int16_t tamano)
+    // The font texts are measured in next.
+    void PonerFuente(const QString& fuente, int16_t tamano)
     {
         auto lienzo = doc_->Lienzo();
         if (const auto f = doc_->Fonts ? doc_->Fonts->Item(fuente) : nullptr) {
@@ -136,28 +137,35 @@ private:
             lienzo->setFontItalic(f->FontItalic);
         }
         lienzo->setFontSize(tamano);
-        return static_cast<float>(lienzo->TextHeight(QStringLiteral("Ág")));
     }
 
+    float AltoDe(const QString& fuente, int16_t tamano)
+    {
+        PonerFuente(fuente, tamano);
+        return static_cast<float>(doc_->Lienzo()->TextHeight(QStringLiteral("Ág")));
+    }
+
+    // The fields' fonts do not change during a run: measured once.
     float AltoFila()
     {
-        float alto = 0;
-        for (const auto& c : campos_)
-            alto = std::max(alto, AltoDe(Fuente(*c), Tamano(*c)));
-        return alto + kEspacioFila;
+        if (altoFila_ <= 0) {
+            float alto = 0;
+            for (const auto& c : campos_)
+                alto = std::max(alto, AltoDe(Fuente(*c), Tamano(*c)));
+            altoFila_ = alto + kEspacioFila;
+        }
+        return altoFila_;
     }
 
     // A text placed in its column: left, right or centred in the field's width.
     void Celda(const QString& texto, const cCampo& c, float y, const QString& fuente, int16_t tamano)
     {
-        auto lienzo = doc_->Lienzo();
-        AltoDe(fuente, tamano); // sets the font for the measure
-        const float ancho = static_cast<float>(lienzo->TextWidth(texto));
         float x = doc_->MIzq + c.PosX;
-        if (c.Alin == Der)
-            x += c.Ancho - ancho;
-        else if (c.Alin == Cen)
-            x += (c.Ancho - ancho) / 2;
+        if (c.Alin == Der || c.Alin == Cen) {
+            PonerFuente(fuente, tamano);
+            const float ancho = static_cast<float>(doc_->Lienzo()->TextWidth(texto));
+            x += c.Alin == Der ? c.Ancho - ancho : (c.Ancho - ancho) / 2;
+        }
         doc_->ImprimirTexto(texto, x, y, fuente, tamano);
     }
 
@@ -243,7 +251,7 @@ private:
             const QVariant v = filas_.Valor(c->Nombre);
             const QString texto = Texto(v, c->Formato);
             if (v.typeId() == QMetaType::QString && c->Formato.isEmpty()) {
-                AltoDe(Fuente(*c), Tamano(*c)); // the font the width is measured in
+                PonerFuente(Fuente(*c), Tamano(*c));
                 celdas.push_back(Lineas(texto, c->Ancho, maximo));
             } else {
                 celdas.push_back({texto});
@@ -322,6 +330,7 @@ private:
     std::vector<std::shared_ptr<cCampo>> sumados_;
     std::vector<double> grupo_, general_;
     float inicio_ = 0, limite_ = 0;
+    float altoFila_ = 0;
     int grupos_ = 0;
 };
 
