@@ -91,6 +91,8 @@ public:
                        .arg(limite_)
                        .arg(doc_->Lienzo()->Height()));
         doc_->setCurrentY(inicio_);
+        if (Etiquetas())
+            return CorrerEtiquetas(hay, registro);
         Titulos();
         bool primero = true;
         QString valorGrupo;
@@ -122,6 +124,49 @@ public:
     }
 
 private:
+    // A sheet of labels: a record a cell, Columnas x Filas cells a page.
+    bool Etiquetas() const { return seccion_->Columnas > 1 || seccion_->Filas > 1; }
+
+    int32_t CorrerEtiquetas(bool hay, int32_t registro)
+    {
+        const int columnas = std::max<int>(1, seccion_->Columnas), filas = std::max<int>(1, seccion_->Filas);
+        const float ancho = seccion_->AnchoG, alto = seccion_->AltoG;
+        if (ancho <= 0 || alto <= 0)
+            Lanzar(ErrArgumentoInvalido,
+                   QStringLiteral("Una hoja de etiquetas necesita el ancho y el alto de la etiqueta (Ancho, Alto)"));
+        const float derecha = static_cast<float>(doc_->Lienzo()->Width()) - doc_->MDer;
+        const float x0 = doc_->MIzq + seccion_->PosicionX, y0 = inicio_ + seccion_->PosicionY;
+        if (x0 + columnas * ancho + (columnas - 1) * seccion_->EspCols > derecha + 1
+            || y0 + filas * alto + (filas - 1) * seccion_->EspRows > limite_ + 1)
+            Lanzar(ErrArgumentoInvalido,
+                   QStringLiteral("Las %1 x %2 etiquetas no caben en la página").arg(columnas).arg(filas));
+        const int porPagina = columnas * filas;
+        for (int celda = 0; hay; hay = filas_.Siguiente(), ++celda) {
+            if (celda == porPagina) {
+                celda = 0;
+                int16_t numero = 0;
+                doc_->AddPage(numero);
+            }
+            const float x = x0 + (celda % columnas) * (ancho + seccion_->EspCols);
+            const float y = y0 + (celda / columnas) * (alto + seccion_->EspRows);
+            for (const auto& c : campos_) {
+                PonerFuente(Fuente(*c), Tamano(*c));
+                const QStringList lineas
+                    = Lineas(Texto(filas_.Valor(c->Nombre), c->Formato), c->Ancho > 0 ? c->Ancho : ancho - c->PosX, 1);
+                Celda(lineas.value(0), *c, y + c->Posy, Fuente(*c), Tamano(*c), x);
+            }
+            bool cancelado = false;
+            doc_->StatusCarga(++registro, cancelado);
+            if (o_.AlRegistro)
+                o_.AlRegistro(registro);
+            if (cancelado)
+                return registro;
+        }
+        bool cancelado = false;
+        doc_->StatusCarga(registro, cancelado, true);
+        return registro;
+    }
+
     QString Fuente(const cCampo& c) const { return c.Font.isEmpty() ? seccion_->Font : c.Font; }
     int16_t Tamano(const cCampo& c) const { return c.Size > 0 ? c.Size : seccion_->Size > 0 ? seccion_->Size : 10; }
 
@@ -158,9 +203,9 @@ private:
     }
 
     // A text placed in its column: left, right or centred in the field's width.
-    void Celda(const QString& texto, const cCampo& c, float y, const QString& fuente, int16_t tamano)
+    void Celda(const QString& texto, const cCampo& c, float y, const QString& fuente, int16_t tamano, float base = -1)
     {
-        float x = doc_->MIzq + c.PosX;
+        float x = (base < 0 ? doc_->MIzq : base) + c.PosX;
         if (c.Alin == Der || c.Alin == Cen) {
             PonerFuente(fuente, tamano);
             const float ancho = static_cast<float>(doc_->Lienzo()->TextWidth(texto));

@@ -7,6 +7,7 @@
 #include "render/AplicacionQt.h"
 #include "render/LienzoGrabador.h"
 #include "runtime/AjustesHost.h"
+#include "runtime/Error.h"
 #include "runtime/Recordset.h"
 
 #include <cmath>
@@ -202,5 +203,59 @@ TEST(Maquetador, TextsWrapWithinTheirColumnUpToMaxLineas)
             EXPECT_LE(lienzo->TextWidth(p), 60 * 56.7 + 1) << p.toStdString();
         EXPECT_EQ(piezas.join(u' ') == largo, k.entero) << piezas.join(u'|').toStdString();
         EXPECT_EQ(piezas.last().endsWith(u'…'), !k.entero);
+    }
+}
+
+TEST(Maquetador, ALabelSheetPutsARecordInEachCell)
+{
+    Corrida c;
+    auto s = c.rpt->Secciones()->Item(1);
+    s->Columnas = 2;
+    s->Filas = 3;
+    s->AnchoG = 85 * 56.7f;
+    s->AltoG = 40 * 56.7f;
+    s->EspCols = 5 * 56.7f;
+    s->EspRows = 4 * 56.7f;
+    auto datos = std::make_shared<Recordset>();
+    datos->AppendField(QStringLiteral("cliente"), TipoCampo::Texto, 100);
+    datos->AppendField(QStringLiteral("total"), TipoCampo::Doble);
+    datos->Open();
+    for (int i = 1; i <= 7; ++i) {
+        datos->AddNew();
+        datos->setValue(QStringLiteral("cliente"), QStringLiteral("Etiqueta %1").arg(i));
+        datos->setValue(QStringLiteral("total"), double(i));
+        datos->Update();
+    }
+    FilasDeTabla filas(datos);
+    EXPECT_EQ(Maquetar(*c.rpt, filas, c.impresora, ImpresoraForzarVP), 7);
+    EXPECT_EQ(c.rpt->cDocumento()->Paginas()->Count(), 2);
+    std::map<QString, std::pair<int, QPointF>> donde;
+    auto& t = *c.rpt->cDocumento()->Paginas()->RsObjetos();
+    t.setFilter(QString());
+    for (t.MoveFirst(); !t.Eof(); t.MoveNext())
+        donde[t.Value(QStringLiteral("Dato")).toString()]
+            = {t.Value(QStringLiteral("Pagina")).toInt(),
+               QPointF(t.Value(QStringLiteral("X1")).toDouble(), t.Value(QStringLiteral("Y1")).toDouble())};
+    EXPECT_FALSE(donde.count(QStringLiteral("Cliente"))); // labels have no column titles
+    const auto e = [&](int i) { return donde.at(QStringLiteral("Etiqueta %1").arg(i)); };
+    EXPECT_EQ(e(6).first, 1);
+    EXPECT_EQ(e(7).first, 2);
+    EXPECT_NEAR(e(2).second.x() - e(1).second.x(), 90 * 56.7, 1); // across: width and spacing
+    EXPECT_NEAR(e(3).second.y() - e(1).second.y(), 44 * 56.7, 1); // down: height and spacing
+    EXPECT_EQ(e(3).second.x(), e(1).second.x());
+    EXPECT_EQ(e(7).second, e(1).second); // the next sheet starts at the first cell
+
+    // Labels that do not fit the page are refused, not drawn off it.
+    Corrida grande;
+    auto g = grande.rpt->Secciones()->Item(1);
+    g->Columnas = 3;
+    g->AnchoG = 90 * 56.7f;
+    g->AltoG = 40 * 56.7f;
+    FilasDeTabla otras(datos);
+    try {
+        Maquetar(*grande.rpt, otras, grande.impresora, ImpresoraForzarVP);
+        ADD_FAILURE() << "three 90 mm labels laid across an A4 page";
+    } catch (const Error& err) {
+        EXPECT_EQ(err.Number(), ErrArgumentoInvalido);
     }
 }
