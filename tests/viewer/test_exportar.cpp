@@ -517,7 +517,22 @@ TEST(EnviarPorCorreo, TheComposerGetsThePdfAttached)
 TEST(EnviarPorCorreo, AFailedExportIsAskedAboutAndNothingIsSent)
 {
     CorreoFalso correo;
+    // A temporary folder of this test's own: other tests make and remove
+    // theirs at the same time.
+    prueba::Carpeta temporal;
+    struct Tmpdir {
+        QByteArray anterior = qgetenv("TMPDIR");
+        ~Tmpdir()
+        {
+            if (anterior.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", anterior);
+        }
+    } restaurar;
+    qputenv("TMPDIR", QFile::encodeName(temporal.Ruta()));
     const QStringList antes = QDir::temp().entryList({QStringLiteral("qorreport-correo-*")}, QDir::Dirs);
+    ASSERT_EQ(QDir::tempPath(), QDir(temporal.Ruta()).canonicalPath());
     // Retry meets the same fault; Abort gives up.
     auto interaccion = std::make_shared<InteraccionGuion>(std::deque {Respuesta::Reintentar, Respuesta::Abortar});
     InteraccionLocal local(interaccion);
