@@ -43,31 +43,6 @@ QTextStream& Errores()
     return e;
 }
 
-// The rows of the report's query, copied one by one into the run's table as
-// they are read: the query itself holds none (it reads forward only).
-class FilasDeConsulta : public FuenteFilas {
-public:
-    explicit FilasDeConsulta(QSqlQuery consulta)
-        : q_(std::move(consulta))
-        , tabla_(TablaParaConsulta(q_.record()))
-    {
-    }
-    bool Siguiente() override
-    {
-        if (!q_.next())
-            return false;
-        CopiarFila(q_, *tabla_);
-        tabla_->MoveLast();
-        return true;
-    }
-    QVariant Valor(const QString& campo) const override { return tabla_->Value(campo); }
-    std::shared_ptr<Recordset> Tabla() const override { return tabla_; }
-
-private:
-    QSqlQuery q_;
-    std::shared_ptr<Recordset> tabla_;
-};
-
 // Records and pages on standard error while a terminal watches.
 class Progreso {
 public:
@@ -142,16 +117,23 @@ void EscribirFilas(QTextStream& salida, cDocumento& doc)
     }
 }
 
-// The rows of one value of the split field, read from a cursor shared by
-// every part: the first row of the next value stays in the cursor.
+// The report's query, read forward only: each row is copied into the run's
+// table as it is read, so the rows are held once.
 struct Cursor {
     QSqlQuery q;
-    bool hayFila = false; // the query stands on a row no part has taken
+    bool hayFila = false; // the query stands on a row no run has taken
+    explicit Cursor(QSqlQuery consulta)
+        : q(std::move(consulta))
+    {
+        hayFila = q.next();
+    }
 };
 
-class FilasDeParte : public FuenteFilas {
+// The rows of the cursor: all of them, or with `campo` the run of rows that
+// hold `valor` there; the first row of the next value stays in the cursor.
+class FilasDeConsulta : public FuenteFilas {
 public:
-    FilasDeParte(Cursor& c, QString campo, QString valor)
+    explicit FilasDeConsulta(Cursor& c, QString campo = {}, QString valor = {})
         : c_(c)
         , campo_(std::move(campo))
         , valor_(std::move(valor))
@@ -160,15 +142,15 @@ public:
     }
     bool Siguiente() override
     {
-        if (!empezada_) {
-            empezada_ = true;
-        } else {
+        if (terminada_)
+            return false; // the row of the next value stays where it is
+        if (empezada_)
             c_.hayFila = c_.q.next();
-            if (c_.hayFila && c_.q.value(campo_).toString() != valor_)
-                return false;
-        }
-        if (!c_.hayFila)
+        empezada_ = true;
+        if (!c_.hayFila || (!campo_.isEmpty() && c_.q.value(campo_).toString() != valor_)) {
+            terminada_ = true;
             return false;
+        }
         CopiarFila(c_.q, *tabla_);
         tabla_->MoveLast();
         c_.hayFila = false;
@@ -182,6 +164,7 @@ private:
     QString campo_, valor_;
     std::shared_ptr<Recordset> tabla_;
     bool empezada_ = false;
+    bool terminada_ = false;
 };
 
 // A stable number of a value (FNV-1a), the same in every process: it picks the shard.
@@ -343,11 +326,10 @@ int Renderizar(const QStringList& argumentos, bool volcar)
             const QString campo = p.value(partir).trimmed();
             const QString carpetaPdf = p.value(pdf);
             QDir().mkpath(carpetaPdf);
-            Cursor c {ConsultaDeReporte(*bd, *rpt, parametros, campo)};
+            Cursor c(ConsultaDeReporte(*bd, *rpt, parametros, campo));
             if (c.q.record().indexOf(campo) < 0)
                 Lanzar(ErrArgumentoInvalido,
                        QStringLiteral("La consulta no tiene el campo «%1» de --split").arg(campo));
-            c.hayFila = c.q.next();
             int archivos = 0;
             while (c.hayFila) {
                 const QString valor = c.q.value(campo).toString();
@@ -359,26 +341,20 @@ int Renderizar(const QStringList& argumentos, bool volcar)
                 QString sinCarpeta;
                 const auto parteRpt = PrepararReporte(registro, posicionales[0], sinCarpeta);
                 auto parteDoc = parteRpt->cDocumento();
-                FilasDeParte filas(c, campo, valor);
-                auto medida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, QString());
-                Papel(*medida, *parteDoc);
-                Maquetar(*parteRpt, filas, medida, ImpresoraForzarVP);
-                LienzoImpresora salida(LienzoImpresora::SalidaPdf::Archivo,
-                                       QDir(carpetaPdf).filePath(NombreDeParte(posicionales[0], valor)));
-                Papel(salida, *parteDoc);
-                for (int n = 1; n <= parteDoc->Paginas()->Count(); ++n) {
-                    if (n > 1)
-                        salida.NewPage();
-                    double uno = 1;
-                    ImprimirPagina(*parteDoc, salida, n, uno);
-                }
-                salida.EndDoc();
+                FilasDeConsulta filas(c, campo, valor);
+                auto salida = std::make_shared<LienzoImpresora>(
+                    LienzoImpresora::SalidaPdf::Archivo,
+                    QDir(carpetaPdf).filePath(NombreDeParte(posicionales[0], valor)));
+                Papel(*salida, *parteDoc);
+                Maquetar(*parteRpt, filas, salida, ImpresoraForzarVP);
+                ImprimirDocumento(*parteDoc, *salida);
                 ++archivos;
             }
             QTextStream(stdout) << carpetaPdf << ": " << archivos << " archivos\n";
             return 0;
         }
-        FilasDeConsulta filas(ConsultaDeReporte(*bd, *rpt, parametros));
+        Cursor cursor(ConsultaDeReporte(*bd, *rpt, parametros));
+        FilasDeConsulta filas(cursor);
 
         Progreso progreso;
         OpcionesMaquetado o;
@@ -395,17 +371,16 @@ int Renderizar(const QStringList& argumentos, bool volcar)
             return 0;
         }
 
-        // Recorded first, so that every page knows the page count.
-        auto medida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, QString());
-        Papel(*medida, *doc);
+        // Recorded first, so that every page knows the page count. A recorded
+        // run only measures on its printer: for pictures and rows, one that
+        // writes nothing will do.
         std::shared_ptr<LienzoImpresora> salida;
-        if (volcar)
-            ;
-        else if (p.isSet(pdf))
+        if (!volcar && p.isSet(pdf))
             salida = std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, p.value(pdf));
-        else if (p.isSet(imprimir))
+        else if (!volcar && p.isSet(imprimir))
             salida = posicionales.size() == 2 ? std::make_shared<LienzoImpresora>(posicionales[1]) : Printer();
-        const std::shared_ptr<Lienzo> impresora = salida ? std::static_pointer_cast<Lienzo>(salida) : medida;
+        const auto impresora
+            = salida ? salida : std::make_shared<LienzoImpresora>(LienzoImpresora::SalidaPdf::Archivo, QString());
         Papel(*impresora, *doc);
         Maquetar(*rpt, filas, impresora, ImpresoraForzarVP, o);
         progreso.Fin();
@@ -416,13 +391,7 @@ int Renderizar(const QStringList& argumentos, bool volcar)
             return 0;
         }
         if (salida) {
-            for (int n = 1; n <= paginas; ++n) {
-                if (n > 1)
-                    salida->NewPage();
-                double uno = 1;
-                ImprimirPagina(*doc, *salida, n, uno);
-            }
-            salida->EndDoc();
+            ImprimirDocumento(*doc, *salida);
             QTextStream(stdout) << (p.isSet(pdf) ? p.value(pdf) : salida->DeviceName()) << ": " << paginas
                                 << " páginas\n";
             return 0;

@@ -23,6 +23,18 @@ void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int32_t pagina, doubl
                      documento.RsPP.get(), lienzo, n, factor);
 }
 
+void ImprimirDocumento(cDocumento& documento, Lienzo& impresora)
+{
+    const int32_t paginas = documento.Paginas()->Count();
+    for (int32_t n = 1; n <= paginas; ++n) {
+        if (n > 1)
+            impresora.NewPage();
+        double uno = 1;
+        ImprimirPagina(documento, impresora, n, uno);
+    }
+    impresora.EndDoc();
+}
+
 void ImprimirObjetos(cDocumento& documento, Recordset* tabla, Lienzo& lienzo, double factor, int32_t pagina,
                      bool sustituir)
 {

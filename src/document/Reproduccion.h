@@ -15,6 +15,10 @@ VistaDocumento VistaDe(cDocumento& documento);
 // page number past 16 bits is the overflow error and draws nothing.
 void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int32_t pagina, double& factor);
 
+// Draws every page of the document on a printer, a new page before each but
+// the first, and ends the printer document.
+void ImprimirDocumento(cDocumento& documento, Lienzo& impresora);
+
 // Replays one table of the document (see ReproducirObjetos).
 void ImprimirObjetos(cDocumento& documento, Recordset* tabla, Lienzo& lienzo, double factor, int32_t pagina,
                      bool sustituir);

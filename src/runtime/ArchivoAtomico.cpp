@@ -45,6 +45,13 @@ bool EscribirTodo(int fd, const char* p, size_t n, int& error)
     return true;
 }
 
+[[noreturn]] void NoSePudoGuardar(const QString& que, int e)
+{
+    Lanzar(ErrRutaArchivo,
+           QStringLiteral("Error de acceso a la ruta o el archivo: no se pudo guardar %1 (%2)")
+               .arg(que, QString::fromLocal8Bit(std::strerror(e))));
+}
+
 void SincronizarCarpeta(const QString& carpeta)
 {
     const int fd = ::open(Ruta(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -220,9 +227,7 @@ void ArchivoAtomico::Reemplazar(const QString& destino, const QString& que)
             ::unlink(Ruta(nombre).constData());
         temporal_.clear();
         Descartar();
-        Lanzar(ErrRutaArchivo,
-               QStringLiteral("Error de acceso a la ruta o el archivo: no se pudo guardar %1 (%2)")
-                   .arg(que, QString::fromLocal8Bit(std::strerror(e))));
+        NoSePudoGuardar(que, e);
     }
     temporal_.clear();
     Descartar();
@@ -237,9 +242,7 @@ bool ArchivoAtomico::EnlazarNuevo(const QString& destino, const QString& que)
             return false;
         const int e = errno;
         Descartar();
-        Lanzar(ErrRutaArchivo,
-               QStringLiteral("Error de acceso a la ruta o el archivo: no se pudo guardar %1 (%2)")
-                   .arg(que, QString::fromLocal8Bit(std::strerror(e))));
+        NoSePudoGuardar(que, e);
     }
     Descartar();
     SincronizarCarpeta(QFileInfo(destino).absolutePath());

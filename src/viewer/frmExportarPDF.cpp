@@ -282,13 +282,7 @@ void ExportarPdf(cDocumento& documento, Lienzo& impresoraVP, const QString& arch
     if (!documento.Titulo.isEmpty())
         pdf.setTitulo(documento.Titulo);
     decir(QStringLiteral("Páginas del documento: %1").arg(paginas));
-    for (int32_t n = 1; n <= paginas; ++n) {
-        if (n > 1)
-            pdf.NewPage();
-        double factor = 1;
-        ImprimirPagina(documento, pdf, n, factor);
-    }
-    pdf.EndDoc();
+    ImprimirDocumento(documento, pdf);
     decir(QStringLiteral("Archivo generado: %1").arg(QDir::toNativeSeparators(archivo)));
 }
 

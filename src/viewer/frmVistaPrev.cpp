@@ -868,24 +868,27 @@ void frmVistaPrev::RuedaEnPagina(QWheelEvent* e)
         PasoZoom(pasos > 0 ? -1 : 1);
         return;
     }
-    QScrollBar* barra = c_.vscPreview;
-    const bool conBarra = barra->isVisible();
-    if (conBarra && !(pasos > 0 && barra->value() == barra->minimum())
-        && !(pasos < 0 && barra->value() == barra->maximum())) {
-        barra->setValue(barra->value() - pasos * barra->singleStep());
+    DesplazarOPasar(-pasos * c_.vscPreview->singleStep());
+}
+
+void frmVistaPrev::DesplazarOPasar(int pixeles)
+{
+    QScrollBar* v = c_.vscPreview;
+    if (v->isVisible() && ((pixeles > 0 && v->value() < v->maximum()) || (pixeles < 0 && v->value() > v->minimum()))) {
+        v->setValue(v->value() + pixeles);
         return;
     }
-    // At the edge of the page the wheel turns the page.
+    // At the edge of the page: the previous page from its bottom, the next from its top.
     if (!doc_)
         return;
-    if (pasos > 0 && paginaActual_ > 1) {
+    if (pixeles < 0 && paginaActual_ > 1) {
         PaginaAnterior();
-        if (c_.vscPreview->isVisible())
-            c_.vscPreview->setValue(c_.vscPreview->maximum());
-    } else if (pasos < 0 && paginaActual_ < doc_->Paginas()->Count()) {
+        if (v->isVisible())
+            v->setValue(v->maximum());
+    } else if (pixeles > 0 && paginaActual_ < doc_->Paginas()->Count()) {
         PaginaSiguiente();
-        if (c_.vscPreview->isVisible())
-            c_.vscPreview->setValue(0);
+        if (v->isVisible())
+            v->setValue(0);
     }
 }
 
@@ -895,22 +898,10 @@ void frmVistaPrev::keyPressEvent(QKeyEvent* e)
     QScrollBar* h = c_.hscPreview;
     switch (e->key()) {
     case Qt::Key_PageDown:
-        if (v->isVisible() && v->value() < v->maximum())
-            v->setValue(v->value() + v->pageStep());
-        else {
-            PaginaSiguiente();
-            if (v->isVisible())
-                v->setValue(0);
-        }
+        DesplazarOPasar(v->pageStep());
         return;
     case Qt::Key_PageUp:
-        if (v->isVisible() && v->value() > v->minimum())
-            v->setValue(v->value() - v->pageStep());
-        else if (paginaActual_ > 1) {
-            PaginaAnterior();
-            if (v->isVisible())
-                v->setValue(v->maximum());
-        }
+        DesplazarOPasar(-v->pageStep());
         return;
     case Qt::Key_Down:
         if (v->isVisible())

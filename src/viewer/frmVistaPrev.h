@@ -167,6 +167,8 @@ private:
     // Outlines the result row the result table is on.
     void MarcarEncontrado();
     void RuedaEnPagina(QWheelEvent* evento);
+    // Scrolls the page by `pixeles` (up when negative); at its edge, turns the page.
+    void DesplazarOPasar(int pixeles);
     void ExportarPdf();
     void EnviarPdf();
     int Px(double twips) const;
