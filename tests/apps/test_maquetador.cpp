@@ -5,6 +5,7 @@
 #include "definitions/cReportes.h"
 #include "document/Paginas.h"
 #include "render/AplicacionQt.h"
+#include "document/Reproduccion.h"
 #include "render/LienzoGrabador.h"
 #include "runtime/AjustesHost.h"
 #include "runtime/Error.h"
@@ -73,9 +74,9 @@ struct Corrida {
     std::shared_ptr<LienzoGrabador> impresora = std::make_shared<LienzoGrabador>(true);
     QString antes = Ajustes().FolderRpt;
 
-    Corrida()
+    explicit Corrida(const char* ini = kVentas)
     {
-        carpeta.Escribir(QStringLiteral("ventas.ini"), kVentas);
+        carpeta.Escribir(QStringLiteral("ventas.ini"), ini);
         Ajustes().FolderRpt = carpeta.Ruta() + u'/';
         QString tmp;
         rpt = PrepararReporte(registro, QStringLiteral("ventas"), tmp);
@@ -258,4 +259,173 @@ TEST(Maquetador, ALabelSheetPutsARecordInEachCell)
     } catch (const Error& err) {
         EXPECT_EQ(err.Number(), ErrArgumentoInvalido);
     }
+}
+
+namespace {
+
+// Sales by city, and within a city by kind of payment: a framed band per city,
+// a heading per kind, each with its subtotals; a page footer with numbers.
+const char* const kAnidado = R"([General]
+Version=3.5
+Izq=15
+Der=15
+Sup=20
+Inf=15
+Font=F1
+NumeroDeSecciones=2
+VerPie=True
+
+[Fuentes]
+Fuente1=F1; Arial; Normal; TrueType
+Fuente2=F2; Arial; Bold; TrueType
+
+[Encabezado]
+OrdenC=Texto; Alin; Ancho; Formato; PosX; PosY; Fuente; Tamaño
+Fila1=Ventas; 0; 0; ; 0; 5; F2; 12
+
+[Pie]
+Fila1=@LINEA; 0; 0; ; 0; 0; F1; 8
+Fila2=Página {Pag} de {Pags}; 1; 0; ; 0; 0; F1; 8
+
+[SubTotalGeneral]
+OrdenC=IndexC; Titulo; Alin; Ancho; Formato; SubTotal; PosX; PosY; Fuente; Tamaño; Formula
+SubTotal1=2; Total general; 1; 30; #,##0.00; S; 120; 0; F2; 9;
+
+[Seccion1]
+AgruparPor=ciudad
+Bordes=1
+OrdenC=NombreCampo; Titulo; Alin; Ancho; Formato; SubTotal; PosX; PosY; Fuente; Tamaño; Formula
+OrdenS=OrigenST; Titulo; Alin; Ancho; Formato; PosX; PosY; Fuente; Tamaño; Formula
+Campo1=ciudad; Ciudad:; 0; 80; ; ; 2; 2; F2; 10;
+SubTotal1=total; Total ciudad; 1; 30; #,##0.00; 120; 0; F2; 9;
+
+[Seccion2]
+AgruparPor=tipo
+Font=F1
+Tamaño=9
+OrdenC=NombreCampo; Titulo; Alin; Ancho; Formato; SubTotal; PosX; PosY; Fuente; Tamaño; Formula
+OrdenS=OrigenST; Titulo; Alin; Ancho; Formato; PosX; PosY; Fuente; Tamaño; Formula
+Campo1=cliente; Cliente; 0; 60; ; ; 0; 0; F1; 9;
+Campo2=total; Total; 1; 30; #,##0.00; S; 120; 0; F1; 9;
+SubTotal1=total; Total tipo; 1; 30; #,##0.00; 120; 0; F2; 9;
+)";
+
+// Rows 1..n in order of city and kind; total 1234.5 x the row's number.
+std::shared_ptr<Recordset> PorCiudadYTipo(const std::vector<std::pair<const char*, const char*>>& grupos)
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->AppendField(QStringLiteral("ciudad"), TipoCampo::Texto, 50);
+    rs->AppendField(QStringLiteral("tipo"), TipoCampo::Texto, 50);
+    rs->AppendField(QStringLiteral("cliente"), TipoCampo::Texto, 50);
+    rs->AppendField(QStringLiteral("total"), TipoCampo::Doble);
+    rs->Open();
+    int i = 0;
+    for (const auto& [ciudad, tipo] : grupos) {
+        ++i;
+        rs->AddNew();
+        rs->setValue(QStringLiteral("ciudad"), QString::fromUtf8(ciudad));
+        rs->setValue(QStringLiteral("tipo"), QString::fromUtf8(tipo));
+        rs->setValue(QStringLiteral("cliente"), QStringLiteral("Cliente %1").arg(i));
+        rs->setValue(QStringLiteral("total"), 1234.5 * i);
+        rs->Update();
+    }
+    return rs;
+}
+
+const std::vector<std::pair<const char*, const char*>> kSeisFilas = {
+    {"Bogotá", "Contado"}, {"Bogotá", "Contado"}, {"Bogotá", "Crédito"},
+    {"Bogotá", "Crédito"}, {"Cali", "Contado"},   {"Cali", "Contado"},
+};
+
+} // namespace
+
+TEST(Maquetador, SectionsBeforeTheLastNestTheirGroups)
+{
+    Corrida c(kAnidado);
+    ASSERT_TRUE(c.rpt);
+    FilasDeTabla filas(PorCiudadYTipo(kSeisFilas));
+    OpcionesMaquetado o;
+    o.locale = QLocale(QLocale::Spanish, QLocale::Colombia);
+    EXPECT_EQ(Maquetar(*c.rpt, filas, c.impresora, ImpresoraForzarVP, o), 6);
+    const auto textos = c.Textos();
+    ASSERT_EQ(textos.size(), 1u);
+    const QStringList& p = textos.at(1);
+    // The city's band, the column titles under it, then each kind with its
+    // rows and sum; the city's sum closes after its last kind.
+    const QStringList esperado = {
+        "Ciudad: Bogotá", "Cliente",   "Total",     "Contado",      "Cliente 1", "1.234,50",  "Cliente 2",
+        "2.469,00",       "3.703,50",  "Crédito",   "Cliente 3",    "3.703,50",  "Cliente 4", "4.938,00",
+        "8.641,50",       "12.345,00", "Ciudad: Cali", "Cliente",   "Total",     "Contado",   "Cliente 5",
+        "6.172,50",       "Cliente 6", "7.407,00",  "13.579,50",    "13.579,50", "25.924,50",
+    };
+    QStringList sinEtiquetas = p;
+    sinEtiquetas.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Total ")); });
+    EXPECT_EQ(sinEtiquetas, esperado) << sinEtiquetas.join(u'|').toStdString();
+
+    // A frame round each band: its corners are arcs.
+    auto& t = *c.rpt->cDocumento()->Paginas()->RsObjetos();
+    t.setFilter(QStringLiteral("Tipo = 'Circle'"));
+    EXPECT_EQ(t.RecordCount(), 8);
+    t.setFilter(QString());
+
+    // Bookmarks nest: each kind under its city.
+    const auto m = c.rpt->cDocumento()->Marcadores();
+    ASSERT_EQ(m->Count(), 5);
+    EXPECT_EQ(m->Item(1)->Descripcion, QStringLiteral("Bogotá"));
+    EXPECT_EQ(m->Item(2)->Parent, m->Item(1)->Name);
+    EXPECT_EQ(m->Item(3)->Parent, m->Item(1)->Name);
+    EXPECT_EQ(m->Item(4)->Descripcion, QStringLiteral("Cali"));
+    EXPECT_TRUE(m->Item(4)->Parent.isEmpty() || m->Item(4)->Parent == u"0");
+    EXPECT_EQ(m->Item(5)->Parent, m->Item(4)->Name);
+
+    // With SaltoPagina each city starts a page, headed by its band; a kind
+    // that opens with the city adds no page of its own.
+    Corrida saltos(kAnidado);
+    saltos.rpt->Secciones()->Item(1)->SaltoPagina = true;
+    saltos.rpt->Secciones()->Item(2)->SaltoPagina = true;
+    FilasDeTabla otras(PorCiudadYTipo(kSeisFilas));
+    Maquetar(*saltos.rpt, otras, saltos.impresora, ImpresoraForzarVP, o);
+    const auto porPagina = saltos.Textos();
+    ASSERT_EQ(porPagina.size(), 3u);
+    EXPECT_EQ(porPagina.at(1).first(), QStringLiteral("Ciudad: Bogotá"));
+    EXPECT_EQ(porPagina.at(2).mid(0, 3), (QStringList {"Cliente", "Total", "Crédito"})); // titles on every page
+    EXPECT_EQ(porPagina.at(3).first(), QStringLiteral("Ciudad: Cali"));
+}
+
+TEST(Maquetador, PageFooterLinesRepeatOnEveryPageBelowTheBody)
+{
+    Corrida c(kAnidado);
+    std::vector<std::pair<const char*, const char*>> muchas(150, {"Bogotá", "Contado"});
+    FilasDeTabla filas(PorCiudadYTipo(muchas));
+    Maquetar(*c.rpt, filas, c.impresora, ImpresoraForzarVP);
+    auto doc = c.rpt->cDocumento();
+    const int paginas = doc->Paginas()->Count();
+    ASSERT_GT(paginas, 2);
+
+    // Recorded once, into the table every page repeats.
+    auto& pie = *doc->RsPP;
+    double arriba = 1e9;
+    QStringList textos;
+    for (pie.MoveFirst(); !pie.Eof(); pie.MoveNext()) {
+        arriba = std::min(arriba, pie.Value(QStringLiteral("Y1")).toDouble());
+        if (pie.Value(QStringLiteral("Tipo")).toString() == u"Texto")
+            textos << pie.Value(QStringLiteral("Dato")).toString();
+    }
+    EXPECT_EQ(textos, QStringList {"Página {Pag} de {Pags}"});
+    EXPECT_LT(arriba, c.impresora->Height() - doc->MInf);
+    // No body row reaches into it (a row is 9 pt: 180 twips on this canvas).
+    auto& cuerpo = *doc->Paginas()->RsObjetos();
+    cuerpo.setFilter(QString());
+    for (cuerpo.MoveFirst(); !cuerpo.Eof(); cuerpo.MoveNext())
+        ASSERT_LE(cuerpo.Value(QStringLiteral("Y1")).toDouble() + 180, arriba)
+            << cuerpo.Value(QStringLiteral("Dato")).toString().toStdString();
+
+    // Each page shows its own number.
+    LienzoGrabador lienzo;
+    lienzo.setHeight(c.impresora->Height());
+    lienzo.setWidth(c.impresora->Width());
+    double factor = 1;
+    ImprimirPagina(*doc, lienzo, 2, factor);
+    EXPECT_TRUE(lienzo.Registro().contains(QStringLiteral("Print(Página 2 de %1)").arg(paginas)))
+        << lienzo.Registro().filter(QStringLiteral("Print(P")).join(u'\n').toStdString();
 }
