@@ -5,6 +5,8 @@
 -- build holds the same data. Dates are literals in Calendario because the two
 -- systems share no date arithmetic; SQLite keeps them as ISO text.
 
+DROP VIEW IF EXISTS FacturasDetalle;
+DROP VIEW IF EXISTS ClientesDetalle;
 DROP VIEW IF EXISTS VentasPorVendedor;
 DROP VIEW IF EXISTS VentasPorCiudad;
 DROP VIEW IF EXISTS VentasDetalle;
@@ -106,6 +108,7 @@ CREATE TABLE Clientes (
   nombre TEXT NOT NULL,
   documento TEXT NOT NULL,
   ciudad INTEGER NOT NULL REFERENCES Ciudades (id),
+  direccion TEXT NOT NULL,
   telefono TEXT
 );
 
@@ -120,9 +123,12 @@ WITH RECURSIVE
   apellidos(k, apellido) AS (VALUES
     (0, 'Gómez'), (1, 'Rodríguez'), (2, 'Martínez'), (3, 'López'), (4, 'García'),
     (5, 'Hernández'), (6, 'Ramírez'), (7, 'Torres'), (8, 'Vargas'), (9, 'Castro'))
-INSERT INTO Clientes (id, codigo, nombre, documento, ciudad, telefono)
+INSERT INTO Clientes (id, codigo, nombre, documento, ciudad, direccion, telefono)
 SELECT n.i, 'C' || CAST(1000 + n.i AS TEXT), nombres.nombre || ' ' || apellidos.apellido,
        CAST(10000000 + (n.i * 7919) % 90000000 AS TEXT), 1 + (n.i * 5) % 6,
+       CASE (n.i / 7) % 3 WHEN 0 THEN 'Calle ' WHEN 1 THEN 'Carrera ' ELSE 'Avenida ' END
+         || CAST(1 + (n.i * 37) % 150 AS TEXT) || ' # ' || CAST(1 + (n.i * 11) % 90 AS TEXT) || '-'
+         || CAST(10 + (n.i * 13) % 89 AS TEXT),
        '300 ' || CAST(1000000 + (n.i * 4271) % 9000000 AS TEXT)
 FROM n
 JOIN nombres ON nombres.k = (n.i - 1) % 20
@@ -201,3 +207,22 @@ CREATE VIEW VentasPorVendedor AS
 SELECT vendedor, mes, nombre_mes, COUNT(*) AS lineas, SUM(total) AS total
 FROM VentasDetalle
 GROUP BY vendedor, mes, nombre_mes;
+
+CREATE VIEW ClientesDetalle AS
+SELECT cl.codigo, cl.nombre, cl.documento, cl.direccion, ci.nombre AS ciudad, ci.departamento, cl.telefono
+FROM Clientes cl
+JOIN Ciudades ci ON ci.id = cl.ciudad;
+
+-- A customer's purchases of a month are one invoice, numbered month x 1000 +
+-- customer and dated the month's last day.
+CREATE VIEW FacturasDetalle AS
+SELECT c.mes * 1000 + v.cliente AS numero, c.mes,
+       (SELECT MAX(k.fecha) FROM Calendario k WHERE k.mes = c.mes) AS fecha,
+       cl.codigo AS codigo_cliente, cl.nombre AS cliente, cl.documento, cl.direccion, ci.nombre AS ciudad,
+       cl.telefono, v.id AS linea, p.codigo AS codigo_producto, p.nombre AS producto,
+       v.cantidad, v.precio, v.total
+FROM Ventas v
+JOIN Calendario c ON c.fecha = v.fecha
+JOIN Clientes cl ON cl.id = v.cliente
+JOIN Ciudades ci ON ci.id = cl.ciudad
+JOIN Productos p ON p.id = v.producto;

@@ -97,6 +97,8 @@ public:
     int32_t Correr()
     {
         doc_->PrepararSalida(impresora_, destino_, filas_.Total());
+        if (!o_.logo.isNull())
+            doc_->CargarImagen(o_.logo, QStringLiteral("Logo"));
         int32_t registro = 0;
         bool hay = filas_.Siguiente();
         if (hay)
@@ -496,7 +498,7 @@ private:
             alto = std::max(alto, s.AltoG);
         else
             alto += kEspacioFila;
-        Espacio(s.PosicionY + alto + kEspacioFila + AltoTitulos() + AltoFila());
+        Espacio(s.PosicionY + alto + 2 * kEspacioTitulos + AltoTitulos() + AltoFila());
         const float x = doc_->MIzq + s.PosicionX, y = doc_->CurrentY() + s.PosicionY;
         if (s.Bordes != 0)
             doc_->Marco(s.AnchoG > 0 ? s.AnchoG : Derecha() - x, alto, 0.04f, x, y);
@@ -504,7 +506,7 @@ private:
             for (int l = 0; l < t.lineas.size(); ++l)
                 Celda(t.lineas[l], *t.c, y + t.c->Posy + l * t.alto, x, &s);
         cuerpoVacio_ = false;
-        doc_->setCurrentY(y + alto + kEspacioFila);
+        doc_->setCurrentY(y + alto + 2 * kEspacioTitulos);
         titulosPendientes_ = true;
     }
 

@@ -2,6 +2,7 @@
 
 #include "document/cDocumento.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -45,6 +46,8 @@ private:
 
 struct OpcionesMaquetado {
     QLocale locale = QLocale::system();
+    // The company logo the header's "@LOGO" shows, when there is one.
+    QImage logo;
     // After each record, for a host that watches the run.
     std::function<void(int32_t registro)> AlRegistro;
 };

@@ -3,6 +3,7 @@
 #include "Datos.h"
 #include "Maquetador.h"
 #include "definitions/cReportes.h"
+#include "document/Imagenes.h"
 #include "document/Reproduccion.h"
 #include "render/Impresoras.h"
 #include "render/LienzoImagen.h"
@@ -21,9 +22,12 @@
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace qor {
@@ -31,7 +35,8 @@ namespace qor {
 namespace {
 
 const char* const kUso = "Uso: qorreport render CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
-                         "                        [--company N] [--date AAAA-MM-DD] [--split CAMPO [--shard I/N]]\n"
+                         "                        [--company N] [--date AAAA-MM-DD] [--logo IMAGEN] [--locale es_CO]\n"
+                         "                        [--split CAMPO [--shard I/N]]\n"
                          "                        (--pdf ARCHIVO | --png CARPETA | --print [IMPRESORA] | --preview)\n";
 
 const char* const kUsoVolcado = "Uso: qorreport dump CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
@@ -238,9 +243,16 @@ int Renderizar(const QStringList& argumentos, bool volcar)
     const QCommandLineOption parte(QStringLiteral("shard"),
                                    QStringLiteral("Solo la parte I de N de los valores de --split (I desde 1)."),
                                    QStringLiteral("I/N"));
+    const QCommandLineOption logo(QStringLiteral("logo"),
+                                  QStringLiteral("Logotipo de la empresa, para el «@LOGO» del encabezado."),
+                                  QStringLiteral("imagen"));
+    const QCommandLineOption idioma(QStringLiteral("locale"),
+                                    QStringLiteral("Convenciones de números, monedas y fechas (por defecto, las del "
+                                                   "sistema), p. ej. es_CO."),
+                                    QStringLiteral("idioma"));
     const QCommandLineOption filasOpcion(QStringLiteral("rows"),
                                          QStringLiteral("Escribe las filas grabadas de las páginas como CSV."));
-    p.addOptions({informes, base, parametro, empresa, fecha});
+    p.addOptions({informes, base, parametro, empresa, fecha, logo, idioma});
     if (volcar) {
         p.setApplicationDescription(QStringLiteral("Ejecuta un informe y escribe en la salida estándar, como CSV, las "
                                                    "filas que grabó: encabezado, cuerpo y pie, con sus 21 columnas."));
@@ -279,6 +291,14 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         Errores() << "--company debe ser un número de 0 a 255\n";
         return 2;
     }
+    OpcionesMaquetado o;
+    if (p.isSet(idioma)) {
+        o.locale = QLocale(p.value(idioma));
+        if (o.locale.language() == QLocale::C && p.value(idioma) != u"C") {
+            Errores() << "No se conoce el idioma «" << p.value(idioma) << "» de --locale\n";
+            return 2;
+        }
+    }
     uint32_t parteI = 1, parteN = 1;
     if (!volcar && (p.isSet(partir) || p.isSet(parte))) {
         const QStringList in = p.value(parte).split(u'/');
@@ -308,6 +328,10 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         if (p.isSet(fecha))
             a.FechaSesion = QDateTime(QDate::fromString(p.value(fecha), Qt::ISODate), QTime(0, 0));
         a.FolderRpt = QDir(p.value(informes)).absolutePath() + u'/';
+        if (p.isSet(logo)) {
+            o.logo = CargarImagenArchivo(p.value(logo));
+            a.LogoOk = true;
+        }
         // A checker and a renderer are asked about a file: a missing one is
         // not run with the loader's defaults.
         const QString archivo = a.FolderRpt + posicionales[0] + QStringLiteral(".ini");
@@ -346,7 +370,7 @@ int Renderizar(const QStringList& argumentos, bool volcar)
                     LienzoImpresora::SalidaPdf::Archivo,
                     QDir(carpetaPdf).filePath(NombreDeParte(posicionales[0], valor)));
                 Papel(*salida, *parteDoc);
-                Maquetar(*parteRpt, filas, salida, ImpresoraForzarVP);
+                Maquetar(*parteRpt, filas, salida, ImpresoraForzarVP, o);
                 ImprimirDocumento(*parteDoc, *salida);
                 ++archivos;
             }
@@ -357,7 +381,6 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         FilasDeConsulta filas(cursor);
 
         Progreso progreso;
-        OpcionesMaquetado o;
         o.AlRegistro = [&](int32_t n) { progreso.Registro(n, doc->Paginas()->Count()); };
 
         if (!volcar && p.isSet(vista)) {
@@ -397,7 +420,14 @@ int Renderizar(const QStringList& argumentos, bool volcar)
             return 0;
         }
         const QString carpetaPng = p.value(png);
+        // The pages go to a hidden folder inside the destination and move in
+        // when all are written: a failed run leaves no page behind.
         QDir().mkpath(carpetaPng);
+        QTemporaryDir temporal(QDir(carpetaPng).filePath(QStringLiteral(".qorreport-XXXXXX")));
+        if (!temporal.isValid())
+            Lanzar(ErrRutaArchivo, QStringLiteral("No se pudo escribir en la carpeta «%1»: %2")
+                                       .arg(QDir::toNativeSeparators(carpetaPng), temporal.errorString()));
+        const auto nombre = [](int n) { return QStringLiteral("pagina-%1.png").arg(n, 3, 10, QLatin1Char('0')); };
         // Pages at 150 dpi: readable, and small enough for a page a second.
         LienzoImagen picture(1, 1, 150);
         picture.setHeight(impresora->Height());
@@ -405,9 +435,15 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         double factor = AjustarLienzo(picture, *impresora);
         for (int n = 1; n <= paginas; ++n) {
             ImprimirPagina(*doc, picture, n, factor);
-            picture.GuardarPng(
-                QDir(carpetaPng).filePath(QStringLiteral("pagina-%1.png").arg(n, 3, 10, QLatin1Char('0'))));
+            picture.GuardarPng(temporal.filePath(nombre(n)));
         }
+        for (int n = 1; n <= paginas; ++n)
+            if (std::rename(QFile::encodeName(temporal.filePath(nombre(n))).constData(),
+                            QFile::encodeName(QDir(carpetaPng).filePath(nombre(n))).constData())
+                != 0)
+                Lanzar(ErrES, QStringLiteral("No se pudo poner «%1» en la carpeta «%2»: %3")
+                                  .arg(nombre(n), QDir::toNativeSeparators(carpetaPng),
+                                       QString::fromLocal8Bit(std::strerror(errno))));
         QTextStream(stdout) << carpetaPng << ": " << paginas << " páginas\n";
         return 0;
     } catch (const Error& e) {
