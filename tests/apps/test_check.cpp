@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -356,6 +359,50 @@ TEST(Render, BadInputEndsWithItsErrorAndLeavesNoFile)
     EXPECT_EQ(r.codigo, 0) << r.errores.toStdString();
 }
 
+TEST(Render, PngPagesLandTogetherOrNotAtAll)
+{
+    // Fifteen pages of labels, about 160 KB each, into a disk of 600 KB (a
+    // tmpfs where the test may mount one, else a limit on the file size in
+    // the child): the run stops half-way, or at the first page.
+    prueba::Carpeta d;
+    const QString carpeta = d.Archivo(QStringLiteral("disco"));
+    QDir().mkpath(carpeta);
+    const bool montado = geteuid() == 0
+                         && ::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=600k") == 0;
+    const QString paginas = carpeta + QStringLiteral("/paginas");
+    QDir().mkpath(paginas);
+    {
+        QFile viejo(paginas + QStringLiteral("/pagina-001.png"));
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("la página de ayer");
+    }
+    const auto r = Ejecutar({"render", "etiquetas", "--reports", kEjemplos + QStringLiteral("/reports"), "--png", paginas},
+                            [montado] {
+                                if (montado)
+                                    return;
+                                ::signal(SIGXFSZ, SIG_IGN);
+                                rlimit l {100 * 1024, 100 * 1024};
+                                ::setrlimit(RLIMIT_FSIZE, &l);
+                            });
+    EXPECT_EQ(r.codigo, 1) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(montado ? QStringLiteral("error 61") : QStringLiteral("error 57")))
+        << r.errores.toStdString();
+    // What was there is as it was, and nothing else is.
+    EXPECT_EQ(QDir(paginas).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList {"pagina-001.png"});
+    QFile viejo(paginas + QStringLiteral("/pagina-001.png"));
+    ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(viejo.readAll(), QByteArray("la página de ayer"));
+    if (montado)
+        ::umount2(QFile::encodeName(carpeta).constData(), MNT_DETACH);
+
+    // With room, all fifteen arrive.
+    const QString bien = d.Archivo(QStringLiteral("bien"));
+    const auto ok = Ejecutar({"render", "etiquetas", "--reports", kEjemplos + QStringLiteral("/reports"), "--png", bien});
+    ASSERT_EQ(ok.codigo, 0) << ok.errores.toStdString();
+    EXPECT_EQ(QDir(bien).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 15);
+}
+
 TEST(Dump, TheRecordedRowsAsCsv)
 {
     prueba::Carpeta d;
@@ -422,4 +469,30 @@ TEST(Render, SplitShardsOverGnuParallelGiveTheFilesOfOneRun)
 
     EXPECT_EQ(Ejecutar(comun + QStringList {"--png", partes}).codigo, 2); // a split writes PDFs
     EXPECT_EQ(Ejecutar(comun + QStringList {"--pdf", partes, "--shard", "5/4"}).codigo, 2);
+}
+
+// The same report from the demo on SQLite and on the PostgreSQL server that
+// the suite starts (QOR_PG_URL): the recorded pages are the same, row by row.
+TEST(Render, TheSalesReportFromPostgresqlHasTheSamePagesAsFromSqlite)
+{
+    const QByteArray url = qgetenv("QOR_PG_URL");
+    if (url.isEmpty())
+        GTEST_SKIP() << "QOR_PG_URL is not set (make test starts a server)";
+    const QStringList comun = {"dump", "ventas_ciudad", "--reports", kEjemplos + QStringLiteral("/reports"),
+                               "--date", "2026-12-22", "--locale", "es_CO", "--rows"};
+    const auto enSqlite = Ejecutar(comun);
+    const auto enPostgres = Ejecutar(comun + QStringList {"--db", QString::fromUtf8(url)});
+    ASSERT_EQ(enSqlite.codigo, 0) << enSqlite.errores.toStdString();
+    ASSERT_EQ(enPostgres.codigo, 0) << enPostgres.errores.toStdString();
+    // But the time of printing, which is the clock's.
+    const auto filas = [](const QString& csv) {
+        QStringList l = csv.split(u'\n');
+        l.removeIf([](const QString& f) { return f.contains(QStringLiteral("Impreso")); });
+        return l;
+    };
+    const QStringList a = filas(enSqlite.salida), b = filas(enPostgres.salida);
+    ASSERT_GT(a.size(), 20000);
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "row " << i;
 }
