@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -55,8 +56,15 @@ void BM_ImprimirTexto(benchmark::State& state)
     const QString fuente = QStringLiteral("F1");
     for (auto _ : state) {
         d->ImprimirTexto(Texto(n), float(X(n % kPorPagina)), float(Y(n % kPorPagina)), fuente, 9);
-        if (++n % kPorPagina == 0)
+        if (++n % kPorPagina == 0) {
+            // Page numbers stop at 32767; a long run goes on in a fresh document.
+            if (d->Paginas()->Count() == INT16_MAX) {
+                state.PauseTiming();
+                d = Documento();
+                state.ResumeTiming();
+            }
             d->Paginas()->Add();
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
