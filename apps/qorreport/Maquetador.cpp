@@ -10,6 +10,7 @@
 #include "runtime/Recordset.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace qor {
@@ -361,15 +362,41 @@ private:
         return item.Size > 0 ? item.Size : static_cast<int16_t>(doc_->FuenteSize > 0 ? doc_->FuenteSize : 10);
     }
 
-    // A text cut into the lines its width holds: at word boundaries, a word
-    // longer than the width by characters; past the last line allowed the
-    // text ends in "…". Never wider than its column, never over the next one.
+    // A text cut into the lines its width holds, in the font set last: at word
+    // boundaries, a word longer than the width by characters; past the last
+    // line allowed the text ends in "…". Never wider than its column, never
+    // over the next one. Names repeat down a report: each text is cut once.
     QStringList Lineas(const QString& texto, float ancho, int maximo)
+    {
+        auto lienzo = doc_->Lienzo();
+        QString clave = lienzo->FontName();
+        clave += QChar(lienzo->FontBold() ? u'N' : u'n');
+        clave += QChar(lienzo->FontItalic() ? u'C' : u'c');
+        clave += QString::number(lienzo->FontSize()) + u'/' + QString::number(ancho) + u'/' + QString::number(maximo)
+                 + u'/' + texto;
+        if (const auto it = cortes_.find(clave); it != cortes_.end())
+            return it->second;
+        // Enough for the names of a large report; a run of unique texts starts over.
+        if (cortes_.size() >= 100000)
+            cortes_.clear();
+        return cortes_.emplace(std::move(clave), Cortar(texto, ancho, maximo)).first->second;
+    }
+
+    QStringList Cortar(const QString& texto, float ancho, int maximo)
     {
         auto lienzo = doc_->Lienzo();
         const auto cabe = [&](const QString& t) { return lienzo->TextWidth(t) <= ancho; };
         if (ancho <= 0 || cabe(texto))
             return {texto};
+        // The longest start of `t` (at least one character) that fits with `fin` after it.
+        const auto inicioQueCabe = [&](const QString& t, const QString& fin) {
+            qsizetype bien = 1, mal = t.size() + 1;
+            while (mal - bien > 1) {
+                const qsizetype n = (bien + mal) / 2;
+                (cabe(t.left(n) + fin) ? bien : mal) = n;
+            }
+            return bien;
+        };
         QStringList lineas;
         QString actual;
         const QStringList palabras = texto.split(u' ', Qt::SkipEmptyParts);
@@ -379,24 +406,26 @@ private:
                 actual = prueba;
                 continue;
             }
-            if (!actual.isEmpty())
+            if (!actual.isEmpty()) {
                 lineas << actual;
-            while (!cabe(palabra) && palabra.size() > 1) {
-                qsizetype n = palabra.size() - 1;
-                while (n > 1 && !cabe(palabra.left(n)))
-                    --n;
+                if (lineas.size() > maximo)
+                    break;
+            }
+            while (palabra.size() > 1 && !cabe(palabra)) {
+                const qsizetype n = inicioQueCabe(palabra, QString());
                 lineas << palabra.left(n);
                 palabra = palabra.mid(n);
             }
             actual = palabra;
         }
-        if (!actual.isEmpty())
+        if (!actual.isEmpty() && lineas.size() <= maximo)
             lineas << actual;
         if (lineas.size() > maximo) {
             lineas = lineas.mid(0, maximo);
             QString& ultima = lineas.last();
-            while (!ultima.isEmpty() && !cabe(ultima + u'…'))
-                ultima.chop(1);
+            ultima = cabe(ultima + u'…') ? ultima : ultima.left(inicioQueCabe(ultima, QStringLiteral("…")));
+            if (!cabe(ultima + u'…'))
+                ultima.clear();
             ultima += u'…';
         }
         return lineas;
@@ -469,9 +498,10 @@ private:
             = static_cast<int16_t>((campos_.empty() ? Tamano(cCampo()) : Tamano(*campos_.front())) + 2);
         const float alto = AltoDe(fuente, tamano) + kEspacioFila;
         AntesDelCuerpo(alto + kEspacioFila + AltoFila());
-        doc_->ImprimirTexto(valor, doc_->MIzq, doc_->CurrentY() + kEspacioFila, fuente, tamano);
+        const float y = doc_->CurrentY();
+        doc_->ImprimirTexto(valor, doc_->MIzq, y + kEspacioFila, fuente, tamano);
         cuerpoVacio_ = false;
-        doc_->setCurrentY(doc_->CurrentY() + alto + kEspacioFila);
+        doc_->setCurrentY(y + alto + kEspacioFila);
     }
 
     // A group section's fields when its group opens: each at its PosX and
@@ -555,6 +585,7 @@ private:
     int marcadores_ = 0;
     bool titulosPendientes_ = true;
     bool cuerpoVacio_ = true;
+    std::unordered_map<QString, QStringList> cortes_;
 };
 
 } // namespace
