@@ -227,58 +227,106 @@ bool LienzoPintor::TerminarPintor()
     return pintor_.isActive() ? pintor_.end() : true;
 }
 
-void LienzoPintor::AplicarFuente(QPainter& p, const FuenteMedida& f)
+LienzoPintor::Trazo LienzoPintor::TrazoActual() const
 {
-    if (fuenteEnPintor_ != &f) {
-        p.setFont(f.fuente);
-        fuenteEnPintor_ = &f;
+    Trazo t {ColorDe(colorTinta_), double(anchoLinea_), {}};
+    const QList<qreal> patron = Patron(estilo_);
+    if (!patron.isEmpty()) {
+        // The pattern keeps its length on paper, and a wide pen stretches it.
+        const double unidad = std::max(t.ancho, std::max(1.0, DpiX() / 96.0));
+        t.patron.reserve(patron.size());
+        for (qreal v : patron)
+            t.patron.append(v * unidad);
     }
-    p.setPen(ColorDe(colorTinta_));
+    return t;
 }
 
-void LienzoPintor::AplicarPluma(QPainter& p)
+void LienzoPintor::AplicarPluma(QPainter& p, const Trazo& trazo)
 {
     p.setTransform(QTransform());
     p.setBrush(Qt::NoBrush);
-    if (estilo_ == vbInvisible) {
-        p.setPen(Qt::NoPen);
-        return;
-    }
-    const double ancho = anchoLinea_;
-    QPen pluma(ColorDe(colorTinta_), ancho);
-    const QList<qreal> patron = Patron(estilo_);
-    if (patron.isEmpty()) {
+    QPen pluma(trazo.color, trazo.ancho);
+    if (trazo.patron.isEmpty()) {
         pluma.setCapStyle(Qt::RoundCap);
         pluma.setJoinStyle(Qt::RoundJoin);
     } else {
-        // Qt counts dashes in pen widths; a wide pen stretches its pattern.
-        const double unidad = std::max(ancho, std::max(1.0, DpiX() / 96.0));
+        // Qt counts dashes in pen widths.
         QList<qreal> enAnchos;
-        enAnchos.reserve(patron.size());
-        for (qreal v : patron)
-            enAnchos.append(v * unidad / ancho);
+        enAnchos.reserve(trazo.patron.size());
+        for (qreal v : trazo.patron)
+            enAnchos.append(v / trazo.ancho);
         pluma.setDashPattern(enAnchos);
         pluma.setCapStyle(Qt::FlatCap);
     }
     p.setPen(pluma);
 }
 
-void LienzoPintor::DibujarLineaTexto(QPainter& p, const FuenteMedida& f, const QString& linea, double x, double y)
+void LienzoPintor::PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+                               double grados, const QColor& color)
 {
-    if (linea.isEmpty())
-        return;
-    p.setTransform(QTransform(DpiX() / 1440.0, 0, 0, DpiY() / 1440.0, x, y));
-    p.drawText(QPointF(0, f.ascenso), linea);
+    QPainter& p = Pintor();
+    if (fuenteEnPintor_ != &fuente) {
+        p.setFont(fuente);
+        fuenteEnPintor_ = &fuente;
+    }
+    p.setPen(color);
+    // Twips of the text are turned first and taken to device pixels last, so
+    // the text keeps its shape on a device whose pixels are not square.
+    QTransform t = QTransform::fromTranslate(origen.x(), origen.y());
+    t.scale(DpiX() / 1440.0, DpiY() / 1440.0);
+    if (grados != 0)
+        t.rotate(-grados); // Qt turns clockwise on a y-down page
+    p.setTransform(t);
+    p.drawText(QPointF(0, dy + ascenso), linea);
+}
+
+void LienzoPintor::PintarLinea(QPointF a, QPointF b, const Trazo& trazo)
+{
+    QPainter& p = Pintor();
+    AplicarPluma(p, trazo);
+    p.drawLine(a, b);
+}
+
+void LienzoPintor::PintarElipse(const QRectF& caja, const Trazo& trazo)
+{
+    QPainter& p = Pintor();
+    AplicarPluma(p, trazo);
+    p.drawEllipse(caja);
+}
+
+void LienzoPintor::PintarArco(const QRectF& caja, double inicioGrados, double barridoGrados, const Trazo& trazo)
+{
+    QPainter& p = Pintor();
+    AplicarPluma(p, trazo);
+    QPainterPath arco;
+    arco.arcMoveTo(caja, inicioGrados);
+    arco.arcTo(caja, inicioGrados, barridoGrados);
+    p.drawPath(arco);
+}
+
+void LienzoPintor::PintarImagen(const QImage& imagen, const QRectF& destino, bool espejoX, bool espejoY)
+{
+    QPainter& p = Pintor();
+    p.setTransform(QTransform());
+    // Enlarged pixels stay sharp blocks, as a stretched blit leaves them;
+    // a reduced picture (a zoomed-out preview) is smoothed instead of thinned.
+    p.setRenderHint(QPainter::SmoothPixmapTransform,
+                    destino.width() < imagen.width() || destino.height() < imagen.height());
+    // A negative extent mirrors the picture, as a stretched blit does.
+    if (espejoX || espejoY)
+        p.drawImage(destino, imagen.mirrored(espejoX, espejoY));
+    else
+        p.drawImage(destino, imagen);
 }
 
 void LienzoPintor::Print(const QString& texto)
 {
     const FuenteMedida& f = Fuente();
-    QPainter& p = Pintor();
-    AplicarFuente(p, f);
+    const QColor color = ColorDe(colorTinta_);
     const double alto = TwipsAPixelesY(f.linea);
     PorLinea(texto, [&](const QString& linea) {
-        DibujarLineaTexto(p, f, linea, posX_, posY_);
+        if (!linea.isEmpty())
+            PintarTexto(f.fuente, f.ascenso, linea, QPointF(posX_, posY_), 0, 0, color);
         posX_ = 0; // the left edge of the scale
         posY_ += alto;
     });
@@ -287,23 +335,14 @@ void LienzoPintor::Print(const QString& texto)
 void LienzoPintor::PrintRotado(const QString& texto, double x, double y, int32_t decimas)
 {
     const FuenteMedida& f = Fuente();
-    QPainter& p = Pintor();
-    p.save();
-    p.setFont(f.fuente);
-    p.setPen(ColorDe(colorTinta_));
-    // Twips of the text are rotated first and taken to device pixels last, so
-    // the text keeps its shape on a device whose pixels are not square.
-    p.setTransform(QTransform::fromTranslate(PixelesX(x), PixelesY(y)));
-    p.scale(DpiX() / 1440.0, DpiY() / 1440.0);
-    p.rotate(-decimas / 10.0); // Qt turns clockwise on a y-down page
+    const QColor color = ColorDe(colorTinta_);
+    const QPointF origen(PixelesX(x), PixelesY(y));
     double dy = 0;
     PorLinea(texto, [&](const QString& linea) {
         if (!linea.isEmpty())
-            p.drawText(QPointF(0, dy + f.ascenso), linea);
+            PintarTexto(f.fuente, f.ascenso, linea, origen, dy, decimas / 10.0, color);
         dy += f.linea;
     });
-    p.restore();
-    fuenteEnPintor_ = nullptr; // restore() may have put another font back
 }
 
 double LienzoPintor::TextWidth(const QString& texto)
@@ -325,20 +364,16 @@ double LienzoPintor::TextHeight(const QString& texto)
 
 void LienzoPintor::Line(double x1, double y1, double x2, double y2)
 {
-    QPainter& p = Pintor();
     const QPointF a(PixelesX(x1), PixelesY(y1));
     const QPointF b(PixelesX(x2), PixelesY(y2));
-    if (estilo_ != vbInvisible) {
-        AplicarPluma(p);
-        p.drawLine(a, b);
-    }
+    if (estilo_ != vbInvisible)
+        PintarLinea(a, b, TrazoActual());
     posX_ = b.x();
     posY_ = b.y();
 }
 
 void LienzoPintor::Circle(double x, double y, double radio, double inicio, double fin)
 {
-    QPainter& p = Pintor();
     const QPointF centro(PixelesX(x), PixelesY(y));
     // The radius is in horizontal units; the circle stays round on the device.
     const double rx = std::abs(radio * factorX_);
@@ -347,7 +382,6 @@ void LienzoPintor::Circle(double x, double y, double radio, double inicio, doubl
     posY_ = centro.y();
     if (estilo_ == vbInvisible || !(rx > 0) || !std::isfinite(rx))
         return;
-    AplicarPluma(p);
     const QRectF caja(centro.x() - rx, centro.y() - ry, 2 * rx, 2 * ry);
 
     // The sign of an angle only asked the platform for a radius line.
@@ -362,36 +396,22 @@ void LienzoPintor::Circle(double x, double y, double radio, double inicio, doubl
     if (barrido < 0)
         barrido += kDosPi; // the arc crosses three o'clock
     if (barrido == 0 || barrido >= kDosPi) {
-        p.drawEllipse(caja);
+        PintarElipse(caja, TrazoActual());
         return;
     }
     const double grados = 180.0 / std::numbers::pi;
-    QPainterPath arco;
-    arco.arcMoveTo(caja, a * grados);
-    arco.arcTo(caja, a * grados, barrido * grados);
-    p.drawPath(arco);
+    PintarArco(caja, a * grados, barrido * grados, TrazoActual());
 }
 
 void LienzoPintor::PaintPicture(const QImage& imagen, double x, double y, double ancho, double alto)
 {
     if (imagen.isNull())
         return;
-    QPainter& p = Pintor();
     const double x0 = PixelesX(x), y0 = PixelesY(y);
     const double x1 = PixelesX(x + ancho), y1 = PixelesY(y + alto);
     if (x0 == x1 || y0 == y1)
         return;
-    p.setTransform(QTransform());
-    const QRectF destino = QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized();
-    // Enlarged pixels stay sharp blocks, as a stretched blit leaves them;
-    // a reduced picture (a zoomed-out preview) is smoothed instead of thinned.
-    p.setRenderHint(QPainter::SmoothPixmapTransform,
-                    destino.width() < imagen.width() || destino.height() < imagen.height());
-    // A negative extent mirrors the picture, as a stretched blit does.
-    if (x1 < x0 || y1 < y0)
-        p.drawImage(destino, imagen.mirrored(x1 < x0, y1 < y0));
-    else
-        p.drawImage(destino, imagen);
+    PintarImagen(imagen, QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized(), x1 < x0, y1 < y0);
 }
 
 } // namespace qor

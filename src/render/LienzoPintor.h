@@ -3,7 +3,11 @@
 #include "render/Lienzo.h"
 
 #include <QFont>
+#include <QColor>
 #include <QFontMetricsF>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QPainter>
 #include <QSizeF>
 #include <QString>
@@ -81,6 +85,26 @@ protected:
     // Called just before the painter begins (a printer starts its job here).
     virtual void AntesDeIniciar() { }
 
+    // A pen: its colour, width and dash pattern in device pixels (empty: solid).
+    struct Trazo {
+        QColor color;
+        double ancho = 1;
+        QList<qreal> patron;
+    };
+
+    // The drawing surface, in device pixels. By default a QPainter on
+    // Dispositivo(); a canvas that writes its device itself overrides them
+    // all. PintarTexto draws one line of a text block whose top-left corner is
+    // `origen`: the font is sized in twips (pixel size = twentieths of a
+    // point), the line starts `dy` twips down the block, and the block turns
+    // `grados` counterclockwise about its corner.
+    virtual void PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+                             double grados, const QColor& color);
+    virtual void PintarLinea(QPointF a, QPointF b, const Trazo& trazo);
+    virtual void PintarElipse(const QRectF& caja, const Trazo& trazo);
+    virtual void PintarArco(const QRectF& caja, double inicioGrados, double barridoGrados, const Trazo& trazo);
+    virtual void PintarImagen(const QImage& imagen, const QRectF& destino, bool espejoX, bool espejoY);
+
     // The painter, begun on the device on first use.
     QPainter& Pintor();
     bool PintorActivo() const { return pintor_.isActive(); }
@@ -115,9 +139,8 @@ private:
 
     const FuenteMedida& Fuente();
     void CambioDeFuente() { medida_ = nullptr; }
-    void AplicarFuente(QPainter& p, const FuenteMedida& f);
-    void AplicarPluma(QPainter& p);
-    void DibujarLineaTexto(QPainter& p, const FuenteMedida& f, const QString& linea, double x, double y);
+    void AplicarPluma(QPainter& p, const Trazo& trazo);
+    Trazo TrazoActual() const;
     // Converts between current units and device pixels on each axis.
     double PixelesX(double u) const { return (u - origenX_) * factorX_; }
     double PixelesY(double u) const { return (u - origenY_) * factorY_; }
@@ -139,7 +162,7 @@ private:
 
     std::unordered_map<ClaveFuente, std::unique_ptr<FuenteMedida>, HashFuente> fuentes_;
     const FuenteMedida* medida_ = nullptr; // the current font, once resolved
-    const FuenteMedida* fuenteEnPintor_ = nullptr; // the font last set on the painter
+    const QFont* fuenteEnPintor_ = nullptr; // the font last set on the painter
 };
 
 } // namespace qor
