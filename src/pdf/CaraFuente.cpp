@@ -392,9 +392,10 @@ std::shared_ptr<CaraFuente> CaraFuente::DesdeTablas(const Tablas& tablas)
     // The tables become one font file, so that shaping and subsetting see an
     // ordinary face.
     std::vector<QByteArray> datos;
-    hb_face_t* constructor = hb_face_builder_create();
+    const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> propio(hb_face_builder_create(), hb_face_destroy);
+    hb_face_t* constructor = propio.get();
     for (const uint32_t etiqueta : kTablasConocidas) {
-        QByteArray t = tablas(etiqueta);
+        QByteArray t = tablas(etiqueta); // may throw: the builder goes with `propio`
         if (t.isEmpty())
             continue;
         datos.push_back(std::move(t));
@@ -404,7 +405,6 @@ std::shared_ptr<CaraFuente> CaraFuente::DesdeTablas(const Tablas& tablas)
         hb_blob_destroy(b);
     }
     hb_blob_t* archivo = hb_face_reference_blob(constructor);
-    hb_face_destroy(constructor);
     auto m = std::make_unique<Motor>();
     m->blob = archivo;
     m->cara = hb_face_create(archivo, 0);

@@ -29,6 +29,13 @@ inline const std::shared_ptr<pdf::CaraFuente>& LiberationSans()
     return cara;
 }
 
+// A face with ligatures (fonts-dejavu-core).
+inline const std::shared_ptr<pdf::CaraFuente>& DejaVuSans()
+{
+    static const auto cara = pdf::CaraFuente::DesdeQRawFont(QRawFont::fromFont(QFont(QStringLiteral("DejaVu Sans"))));
+    return cara;
+}
+
 // An OpenType face with CFF outlines (fonts-urw-base35), or null without it.
 inline std::shared_ptr<pdf::CaraFuente> NimbusSansCff()
 {

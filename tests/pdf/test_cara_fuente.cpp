@@ -44,6 +44,11 @@ TEST(CaraFuente, MideComoQtConLaMismaCara)
         EXPECT_NEAR(desdeQt->Medir(t, 10), qt, 0.005) << t.toStdString();
         EXPECT_DOUBLE_EQ(desdeArchivo->Medir(t, 10), desdeQt->Medir(t, 10)) << t.toStdString();
     }
+    // Ligatures: the pair shows it, the string is shaped whole.
+    const auto dejaVu = prueba::DejaVuSans();
+    const QString ligaduras = QStringLiteral("office fluffy AVAT");
+    EXPECT_NEAR(dejaVu->Medir(ligaduras, 10), AnchoQt(QStringLiteral("DejaVu Sans"), ligaduras, 10), 0.005);
+    EXPECT_LT(dejaVu->Forma(ligaduras, 10).glifos.size(), size_t(ligaduras.size()));
 }
 
 TEST(CaraFuente, AplicaElInterletraje)

@@ -126,6 +126,7 @@ protected:
         for (const QString& t : kRaros)
             w.Texto(normal, 10, 50, y += 20, t);
         w.Texto(negrita, 14, 50, y += 30, QStringLiteral("Negrita"), qRgb(200, 0, 0));
+        w.Texto(prueba::DejaVuSans(), 10, 50, y += 20, QStringLiteral("office fluffy"));
         w.Texto(normal, 10, 400, 400, QStringLiteral("Girado"), qRgb(0, 0, 0), 900);
         w.Texto(normal, 10, 400, 500, QString());
         w.Linea(50, 600, 500, 600, 1);
@@ -177,6 +178,7 @@ TEST_F(DocumentoMuestra, ElTextoSeExtraeTalCual)
         EXPECT_TRUE(pagina1.contains(t)) << t.toStdString();
     EXPECT_TRUE(pagina1.contains(QStringLiteral("Café")));
     EXPECT_TRUE(pagina1.contains(QStringLiteral("Negrita")));
+    EXPECT_TRUE(pagina1.contains(QStringLiteral("office fluffy"))); // ligature glyphs map to their letters
     EXPECT_TRUE(pagina1.contains(QStringLiteral("Girado")));
     EXPECT_TRUE(prueba::TextoDePagina(pdf_, 2).contains(QStringLiteral("Segunda página")));
     if (prueba::NimbusSansCff()) {
@@ -199,7 +201,8 @@ TEST_F(DocumentoMuestra, LasFuentesVanIncrustadasComoSubconjuntos)
     }
     EXPECT_TRUE(nombres.contains(QStringLiteral("LiberationSans")));
     EXPECT_TRUE(nombres.contains(QStringLiteral("LiberationSans-Bold")));
-    EXPECT_EQ(lineas.size() - 2, prueba::NimbusSansCff() ? 3 : 2);
+    EXPECT_TRUE(nombres.contains(QStringLiteral("DejaVuSans")));
+    EXPECT_EQ(lineas.size() - 2, prueba::NimbusSansCff() ? 4 : 3);
 }
 
 TEST_F(DocumentoMuestra, InfoYPaginas)
@@ -592,6 +595,18 @@ TEST(EscritorPdf, LasLlamadasFueraDeOrdenSonErroresQueNoEstropeanNada)
     EXPECT_EQ(ErrorDe([&] { w.Terminar(); }), ErrArgumentoInvalido);
     EXPECT_EQ(ErrorDe([&] { w.Marcador(QStringLiteral("m"), 1); }), ErrArgumentoInvalido);
     EXPECT_EQ(bufer.size(), tamano);
+
+    // Dropped before Terminar, it writes nothing more: the caller throws the file away.
+    QBuffer parcial;
+    parcial.open(QIODevice::WriteOnly);
+    auto sinTerminar = std::make_unique<EscritorPdf>(parcial);
+    sinTerminar->EmpezarPagina(100, 100);
+    sinTerminar->Texto(cara, 10, 10, 50, QStringLiteral("Perdido"));
+    sinTerminar->TerminarPagina();
+    const qint64 antes = parcial.size();
+    sinTerminar.reset();
+    EXPECT_EQ(parcial.size(), antes);
+    EXPECT_FALSE(parcial.data().contains("%%EOF"));
 }
 
 TEST(EscritorPdf, LosJpegPasanSinRecomprimir)
