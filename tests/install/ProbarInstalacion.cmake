@@ -26,8 +26,10 @@ foreach(archivo
     ${INCLUDEDIR}/runtime/Error.h
     ${INCLUDEDIR}/document/cDocumento.h
     ${INCLUDEDIR}/control/QorPrinterCOM.h
+    ${INCLUDEDIR}/pdf/EscritorPdf.h
     ${LIBDIR}/libqor_runtime.a
     ${LIBDIR}/libqor_control.a
+    ${LIBDIR}/libqor_pdf.a
     ${LIBDIR}/cmake/QorReport/QorReportConfig.cmake
     ${LIBDIR}/cmake/QorReport/QorReportConfigVersion.cmake)
   if(NOT EXISTS ${prefijo}/${archivo})

@@ -1,15 +1,19 @@
 // A host built only from an installed QorReport: it places the control, loads
 // a definition through the control's registry and prints one text straight
-// to a PDF file.
+// to a PDF file, then writes the same text with the PDF writer (HarfBuzz and
+// zlib must come with the package).
 //   consumidor CARPETA_INFORMES SALIDA.pdf
 #include "control/QorPrinterCOM.h"
 #include "definitions/cReporte.h"
 #include "document/cDocumento.h"
+#include "pdf/EscritorPdf.h"
 #include "render/LienzoImpresora.h"
 #include "runtime/Error.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
+#include <QRawFont>
 #include <cstdio>
 #include <memory>
 
@@ -40,6 +44,15 @@ int Ejecutar(const QString& carpeta, const QString& salida)
         return 1;
     }
     std::printf("%s: %d página(s)\n", qPrintable(salida), int(doc->Paginas()->Count()));
+
+    QFile propio(salida + QStringLiteral(".escritor.pdf"));
+    if (!propio.open(QIODevice::WriteOnly))
+        return 1;
+    pdf::EscritorPdf escritor(propio);
+    escritor.EmpezarPagina(595, 842);
+    escritor.Texto(pdf::CaraFuente::DesdeQRawFont(QRawFont::fromFont(QFont(QStringLiteral("Liberation Sans")))), 12, 72,
+                   72, QStringLiteral("Hola desde un host"));
+    escritor.Terminar();
     return 0;
 }
 

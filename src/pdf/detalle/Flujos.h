@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QIODevice>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qor::pdf::detalle {
+
+// Deflate with one z_stream for the whole document: each stream resets it
+// instead of allocating zlib's state again.
+class Compresor {
+public:
+    explicit Compresor(int nivel);
+    ~Compresor();
+    Compresor(const Compresor&) = delete;
+    Compresor& operator=(const Compresor&) = delete;
+
+    // Replaces salida with the zlib stream of the bytes.
+    void Comprimir(const char* datos, size_t tamano, std::string& salida);
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> z_;
+};
+
+// The file as it is written: bytes gathered in blocks before they reach the
+// device, and the offset of the next byte for the cross-reference table.
+class Salida {
+public:
+    explicit Salida(QIODevice& dispositivo);
+
+    uint64_t Posicion() const { return escritos_ + bloque_.size(); }
+    void Escribir(const char* datos, size_t tamano);
+    void Escribir(const std::string& s) { Escribir(s.data(), s.size()); }
+    // Hands every byte to the device, and a file's own buffer to the system.
+    void Vaciar(bool hastaElSistema = false);
+
+private:
+    void Entregar(const char* datos, size_t tamano);
+
+    QIODevice& dispositivo_;
+    std::string bloque_;
+    uint64_t escritos_ = 0;
+};
+
+} // namespace qor::pdf::detalle

@@ -1,0 +1,114 @@
+#include "CarasPrueba.h"
+#include "pdf/CaraFuente.h"
+#include "runtime/Error.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using qor::pdf::CaraFuente;
+
+namespace {
+
+// How our canvases measure: unhinted pixels, here of 1/200 pt so that Qt's
+// advances, whole 64ths of a pixel, round off no more than 0.0001 pt a glyph.
+double AnchoQt(const QString& familia, const QString& texto, double puntos)
+{
+    QFont f(familia);
+    f.setPixelSize(int(puntos * 200));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::ForceOutline);
+    return QFontMetricsF(f).horizontalAdvance(texto) / 200;
+}
+
+const QString kTextos[] = {
+    QStringLiteral("AVAT Yard, To: Wolf"),
+    QStringLiteral("Ñandú ñoño áéíóú"),
+    QStringLiteral("0123456789 1.234,56 7/8"),
+    QStringLiteral("Row 111 value 7/11"), // digits kern as the string's script has it
+    QStringLiteral("11.1 Row"),
+    QStringLiteral("LT AW Ty Vo P. F, r."),
+    QStringLiteral("Fiat: “quoted” — dash… ¿qué? ¡sí!"),
+    QStringLiteral("Cafe\u0301 n\u0303"), // combining marks: shaped whole
+    QStringLiteral("Ελληνικά Кириллица"),
+};
+
+TEST(CaraFuente, MideComoQtConLaMismaCara)
+{
+    const auto& desdeQt = prueba::LiberationSans();
+    const auto desdeArchivo = CaraFuente::DesdeArchivo(prueba::ArchivoDeFuente(QStringLiteral("Liberation Sans")));
+    for (const QString& t : kTextos) {
+        const double qt = AnchoQt(QStringLiteral("Liberation Sans"), t, 10);
+        EXPECT_NEAR(desdeQt->Medir(t, 10), qt, 0.005) << t.toStdString();
+        EXPECT_DOUBLE_EQ(desdeArchivo->Medir(t, 10), desdeQt->Medir(t, 10)) << t.toStdString();
+    }
+    // Ligatures: the pair shows it, the string is shaped whole.
+    const auto dejaVu = prueba::DejaVuSans();
+    const QString ligaduras = QStringLiteral("office fluffy AVAT");
+    EXPECT_NEAR(dejaVu->Medir(ligaduras, 10), AnchoQt(QStringLiteral("DejaVu Sans"), ligaduras, 10), 0.005);
+    EXPECT_LT(dejaVu->Forma(ligaduras, 10).glifos.size(), size_t(ligaduras.size()));
+}
+
+TEST(CaraFuente, AplicaElInterletraje)
+{
+    const auto& cara = prueba::LiberationSans();
+    // Kerned pairs are narrower together than apart, and scale with the size.
+    EXPECT_LT(cara->Medir(QStringLiteral("AV"), 10),
+              cara->Medir(QStringLiteral("A"), 10) + cara->Medir(QStringLiteral("V"), 10) - 0.3);
+    EXPECT_NEAR(cara->Medir(QStringLiteral("AVAT Yard"), 20), 2 * cara->Medir(QStringLiteral("AVAT Yard"), 10), 1e-9);
+    const auto forma = cara->Forma(QStringLiteral("AVAT"), 10);
+    ASSERT_EQ(forma.glifos.size(), 4u);
+    EXPECT_NEAR(forma.glifos[1].x, forma.glifos[0].avance, 1e-9);
+    EXPECT_LT(forma.glifos[0].avance, cara->Medir(QStringLiteral("A"), 10));
+    EXPECT_DOUBLE_EQ(forma.avance, cara->Medir(QStringLiteral("AVAT"), 10));
+}
+
+TEST(CaraFuente, CualquierUnicodeSeMideSinFallar)
+{
+    const auto& cara = prueba::LiberationSans();
+    const QString raros[] = {
+        QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00), // lone surrogates
+        QStringLiteral("שלום עולם"), // RTL
+        QStringLiteral("مرحبا بالعالم"), // joined RTL
+        QStringLiteral("emoji 😀👍🏽 👨‍👩‍👧"), // missing, ZWJ sequences
+        QStringLiteral("tab\tnl\ncr\r nul") + QChar(0) + QChar(0x7F),
+        QStringLiteral("\u200B\u200D\u00AD\uFEFF\u202E"),
+        QStringLiteral("\u0301\u0301 a\u0301\u0302\u0303"), // marks without a base
+        QString(5000, QChar(u'W')),
+    };
+    for (const QString& t : raros) {
+        const auto forma = cara->Forma(t, 12);
+        EXPECT_TRUE(std::isfinite(forma.avance)) << t.toStdString();
+        EXPECT_GE(forma.avance, 0) << t.toStdString();
+        EXPECT_DOUBLE_EQ(forma.avance, cara->Medir(t, 12)) << t.toStdString();
+        for (const auto& g : forma.glifos) {
+            EXPECT_LT(g.id, cara->NumeroGlifos());
+            EXPECT_GE(g.inicio, 0);
+            EXPECT_LE(g.inicio + g.largo, t.size());
+        }
+    }
+}
+
+TEST(CaraFuente, DatosQueNoSonUnaFuenteSonUnError)
+{
+    const auto vacia = [](uint32_t) { return QByteArray(); };
+    const auto basura = [](uint32_t) { return QByteArray(64, '\x7f'); };
+    for (const CaraFuente::Tablas& t : {CaraFuente::Tablas(vacia), CaraFuente::Tablas(basura)}) {
+        try {
+            CaraFuente::DesdeTablas(t);
+            ADD_FAILURE() << "a face without tables was accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), ErrArgumentoInvalido);
+        }
+    }
+    try {
+        CaraFuente::DesdeArchivo(QStringLiteral("/no/existe.ttf"));
+        ADD_FAILURE() << "a missing file was accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), ErrArchivo);
+    }
+}
+
+} // namespace
