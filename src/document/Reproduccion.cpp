@@ -1,5 +1,10 @@
 #include "document/Reproduccion.h"
 
+#include "document/Marcadores.h"
+#include "render/LienzoImpresora.h"
+
+#include <QHash>
+
 namespace qor {
 
 VistaDocumento VistaDe(cDocumento& documento)
@@ -25,12 +30,28 @@ void ImprimirPagina(cDocumento& documento, Lienzo& lienzo, int32_t pagina, doubl
 
 void ImprimirDocumento(cDocumento& documento, Lienzo& impresora)
 {
+    auto* pdf = dynamic_cast<LienzoImpresora*>(&impresora);
+    if (pdf && !documento.Titulo.isEmpty())
+        pdf->setTitulo(documento.Titulo);
     const int32_t paginas = documento.Paginas()->Count();
     for (int32_t n = 1; n <= paginas; ++n) {
         if (n > 1)
             impresora.NewPage();
         double uno = 1;
         ImprimirPagina(documento, impresora, n, uno);
+    }
+    if (pdf && paginas > 0) {
+        // The bookmarks become the file's outline, nested by their parents'
+        // names; one whose parent is not (yet) known goes to the top.
+        const auto marcadores = documento.Marcadores();
+        QHash<QString, int> numeros;
+        for (int32_t i = 1; i <= marcadores->Count(); ++i) {
+            const auto m = marcadores->Item(i);
+            if (m->Page < 1 || m->Page > paginas)
+                continue;
+            const int n = pdf->Marcador(m->Descripcion, m->Page, numeros.value(m->Parent.toUpper(), 0));
+            numeros.insert(m->Name.toUpper(), n);
+        }
     }
     impresora.EndDoc();
 }

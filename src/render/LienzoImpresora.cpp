@@ -1,5 +1,7 @@
 #include "render/LienzoImpresora.h"
 
+#include "pdf/CaraFuente.h"
+#include "pdf/EscritorPdf.h"
 #include "render/TrabajoCups.h"
 #include "runtime/ArchivoAtomico.h"
 #include "runtime/Error.h"
@@ -8,8 +10,9 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPdfWriter>
+#include <QRawFont>
 #include <cmath>
+#include <numbers>
 
 namespace qor {
 
@@ -37,7 +40,6 @@ LienzoImpresora::LienzoImpresora(SalidaPdf salida, const QString& ruta)
 
 LienzoImpresora::~LienzoImpresora()
 {
-    TerminarPintor();
     Descartar();
 }
 
@@ -48,11 +50,6 @@ void LienzoImpresora::Preparar()
     impresora_.setPageMargins(QMarginsF(), QPageLayout::Point);
     impresora_.setDocName(QStringLiteral("Documento"));
     IniciarEscala();
-}
-
-QPaintDevice* LienzoImpresora::Dispositivo()
-{
-    return escritor_.get();
 }
 
 QSizeF LienzoImpresora::AreaPixeles() const
@@ -146,14 +143,122 @@ void LienzoImpresora::AntesDeIniciar()
         if (!archivo_->Crear(carpeta, base))
             NoSePudoIniciar();
     }
-    escritor_ = std::make_unique<QPdfWriter>(archivo_.get());
-    escritor_->setResolution(impresora_.resolution());
-    QPageLayout disposicion = impresora_.pageLayout();
-    disposicion.setMode(QPageLayout::FullPageMode);
-    disposicion.setMargins(QMarginsF());
-    escritor_->setPageLayout(disposicion);
-    escritor_->setTitle(impresora_.docName());
-    escritor_->setCreator(QStringLiteral("QorReport"));
+    escritor_ = std::make_unique<pdf::EscritorPdf>(*archivo_);
+}
+
+pdf::EscritorPdf& LienzoImpresora::Escritor()
+{
+    if (!escritor_) {
+        AntesDeIniciar();
+        EmpezarPagina();
+    }
+    return *escritor_;
+}
+
+void LienzoImpresora::EmpezarPagina()
+{
+    const QSizeF puntos = impresora_.pageLayout().fullRect(QPageLayout::Point).size();
+    Escribir([&] { escritor_->EmpezarPagina(puntos.width(), puntos.height()); });
+}
+
+template <class F> void LienzoImpresora::Escribir(F&& f)
+{
+    try {
+        f();
+    } catch (const Error&) {
+        if (archivo_ && archivo_->Fallo())
+            FalloDeEscritura();
+        throw;
+    }
+    if (archivo_ && archivo_->Fallo())
+        FalloDeEscritura();
+}
+
+const std::shared_ptr<pdf::CaraFuente>& LienzoImpresora::Cara(const QFont& fuente)
+{
+    const QString clave = fuente.family() + (fuente.bold() ? u'N' : u'n') + (fuente.italic() ? u'C' : u'c');
+    auto it = caras_.find(clave);
+    if (it == caras_.end()) {
+        // The face Qt resolved for the font, so paper shows what the screen does.
+        const QRawFont cruda = QRawFont::fromFont(fuente);
+        if (!cruda.isValid())
+            Lanzar(ErrArgumentoInvalido, QStringLiteral("No se encontró la fuente «%1»").arg(fuente.family()));
+        it = caras_.emplace(clave, pdf::CaraFuente::DesdeQRawFont(cruda)).first;
+    }
+    return it->second;
+}
+
+void LienzoImpresora::PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+                                  double grados, const QColor& color)
+{
+    auto& escritor = Escritor();
+    const auto& cara = Cara(fuente);
+    // The baseline lies ascenso + dy twips down the block, turned with it.
+    const double abajo = (dy + ascenso) / 20;
+    const double rad = grados * std::numbers::pi / 180;
+    const double x = Puntos(origen.x()) + abajo * std::sin(rad);
+    const double y = Puntos(origen.y()) + abajo * std::cos(rad);
+    Escribir([&] {
+        escritor.Texto(cara, fuente.pixelSize() / 20.0, x, y, linea, color.rgb(), int(std::lround(grados * 10)));
+    });
+}
+
+namespace {
+
+std::vector<double> EnPuntos(const QList<qreal>& patron, double puntosPorPixel)
+{
+    std::vector<double> r;
+    r.reserve(patron.size());
+    for (qreal v : patron)
+        r.push_back(v * puntosPorPixel);
+    return r;
+}
+
+} // namespace
+
+void LienzoImpresora::PintarLinea(QPointF a, QPointF b, const Trazo& trazo)
+{
+    auto& escritor = Escritor();
+    Escribir([&] {
+        escritor.Linea(Puntos(a.x()), Puntos(a.y()), Puntos(b.x()), Puntos(b.y()), Puntos(trazo.ancho),
+                       EnPuntos(trazo.patron, Puntos(1)), trazo.color.rgb());
+    });
+}
+
+void LienzoImpresora::PintarElipse(const QRectF& caja, const Trazo& trazo)
+{
+    PintarArco(caja, 0, 360, trazo);
+}
+
+void LienzoImpresora::PintarArco(const QRectF& caja, double inicioGrados, double barridoGrados, const Trazo& trazo)
+{
+    auto& escritor = Escritor();
+    const double aRad = std::numbers::pi / 180;
+    // Equal angles are the whole circle to the writer.
+    const double fin = barridoGrados >= 360 ? inicioGrados : inicioGrados + barridoGrados;
+    Escribir([&] {
+        escritor.Arco(Puntos(caja.center().x()), Puntos(caja.center().y()), Puntos(caja.width() / 2),
+                      inicioGrados * aRad, fin * aRad, Puntos(trazo.ancho), trazo.color.rgb(),
+                      EnPuntos(trazo.patron, Puntos(1)));
+    });
+}
+
+void LienzoImpresora::PintarImagen(const QImage& imagen, const QRectF& destino, bool espejoX, bool espejoY)
+{
+    auto& escritor = Escritor();
+    Escribir([&] {
+        escritor.Imagen(espejoX || espejoY ? imagen.mirrored(espejoX, espejoY) : imagen, Puntos(destino.x()),
+                        Puntos(destino.y()), Puntos(destino.width()), Puntos(destino.height()));
+    });
+}
+
+int LienzoImpresora::Marcador(const QString& titulo, int pagina, int padre)
+{
+    if (!escritor_)
+        return 0;
+    int n = 0;
+    Escribir([&] { n = escritor_->Marcador(titulo, pagina, padre); });
+    return n;
 }
 
 void LienzoImpresora::NoSePudoIniciar()
@@ -183,7 +288,6 @@ QString LienzoImpresora::QueSeEscribe() const
 void LienzoImpresora::FalloDeEscritura()
 {
     // The job is lost: end it, drop it, and tell what happened.
-    TerminarPintor();
     PosicionEnOrigen();
     escritor_.reset();
     const std::unique_ptr<ArchivoAtomico> archivo = std::move(archivo_);
@@ -192,29 +296,31 @@ void LienzoImpresora::FalloDeEscritura()
 
 void LienzoImpresora::NewPage()
 {
-    Pintor(); // a page break before anything else still starts the job
+    // A page break before anything else still starts the job.
+    auto& escritor = Escritor();
     // The writer puts the finished page out now: a full disk shows here.
-    const bool nueva = escritor_->newPage();
-    if (archivo_->Fallo())
-        FalloDeEscritura();
-    if (!nueva)
-        Lanzar(ErrImpresora, QStringLiteral("La impresora no pudo empezar una página nueva en %1").arg(QueSeEscribe()));
+    Escribir([&] { escritor.TerminarPagina(); });
+    EmpezarPagina();
     PosicionEnOrigen();
 }
 
 void LienzoImpresora::EndDoc()
 {
-    if (!PintorActivo())
+    if (!escritor_)
         return;
-    const bool terminado = TerminarPintor();
     PosicionEnOrigen();
+    try {
+        Escribir([&] {
+            escritor_->Info(impresora_.docName());
+            escritor_->Terminar();
+        });
+    } catch (...) {
+        Descartar(); // whatever failed, this job is over
+        throw;
+    }
     escritor_.reset();
-    if (archivo_->Fallo())
-        FalloDeEscritura();
     // Whatever happens next, this job is over.
     const std::unique_ptr<ArchivoAtomico> archivo = std::move(archivo_);
-    if (!terminado)
-        Lanzar(ErrImpresora, QStringLiteral("No se pudo terminar %1").arg(QueSeEscribe()));
     if (!pdf_) {
         OpcionesTrabajo o;
         o.titulo = impresora_.docName();

@@ -6,20 +6,25 @@
 #include <QPrinter>
 #include <QString>
 #include <memory>
-
-class QPdfWriter;
+#include <unordered_map>
 
 namespace qor {
 
 class ArchivoAtomico;
 
+namespace pdf {
+class CaraFuente;
+class EscritorPdf;
+} // namespace pdf
+
 // A printer: an installed printer queue, or a PDF file. Twip (0, 0) is the
 // corner of the paper. The job starts with the first drawing operation and is
 // sent by EndDoc.
 //
-// Both kinds draw a PDF: a file is put in place only once it is complete and
-// every write of it succeeded; a queue's job goes to the spooler by EndDoc,
-// and a job the spooler refuses is an error, never a silent loss.
+// Both kinds draw a PDF with our own writer, text measured by the canvas and
+// placed by the writer alike: a file is put in place only once it is complete
+// and every write of it succeeded; a queue's job goes to the spooler by
+// EndDoc, and a job the spooler refuses is an error, never a silent loss.
 class LienzoImpresora : public LienzoPintor {
 public:
     // Where a PDF printer writes: one given file, or a new file per job in a
@@ -59,13 +64,25 @@ public:
     void NewPage() override;
     void EndDoc() override;
     // Whether a job is in progress.
-    bool EnTrabajo() const { return PintorActivo(); }
+    bool EnTrabajo() const { return escritor_ != nullptr; }
+
+    // An entry of the job's outline, opening page `pagina` (from 1, a page
+    // already drawn) under the entry `padre` returned before (0: the top).
+    // Returns the entry's number, or 0 when no job is in progress.
+    int Marcador(const QString& titulo, int pagina, int padre = 0);
 
     // For the settings of print dialogs (copies, duplex, colour).
     QPrinter& ImpresoraQt() { return impresora_; }
 
 protected:
-    QPaintDevice* Dispositivo() override;
+    void PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+                     double grados, const QColor& color) override;
+    void PintarLinea(QPointF a, QPointF b, const Trazo& trazo) override;
+    void PintarElipse(const QRectF& caja, const Trazo& trazo) override;
+    void PintarArco(const QRectF& caja, double inicioGrados, double barridoGrados, const Trazo& trazo) override;
+    void PintarImagen(const QImage& imagen, const QRectF& destino, bool espejoX, bool espejoY) override;
+
+    QPaintDevice* Dispositivo() override { return nullptr; }
     QSizeF AreaPixeles() const override;
     double DpiX() const override { return impresora_.resolution(); }
     double DpiY() const override { return impresora_.resolution(); }
@@ -74,6 +91,14 @@ protected:
 
 private:
     void Preparar();
+    // The writer of the job, which starts with the first page.
+    pdf::EscritorPdf& Escritor();
+    void EmpezarPagina();
+    // Runs a writer operation; a write the file refused ends the job with the
+    // file's error (a full disk is 61).
+    template <class F> void Escribir(F&& f);
+    const std::shared_ptr<pdf::CaraFuente>& Cara(const QFont& fuente);
+    double Puntos(double pixeles) const { return pixeles * 72.0 / impresora_.resolution(); }
     void CambiarPapel(double ancho, double alto);
     void Descartar();
     QString QueSeEscribe() const;
@@ -89,7 +114,9 @@ private:
     QDateTime inicioTrabajo_;
     // The job in progress: the file it writes and the PDF writer on it.
     std::unique_ptr<ArchivoAtomico> archivo_;
-    std::unique_ptr<QPdfWriter> escritor_;
+    std::unique_ptr<pdf::EscritorPdf> escritor_;
+    // Faces by the font asked for (family, bold, italic): all sizes share one.
+    std::unordered_map<QString, std::shared_ptr<pdf::CaraFuente>> caras_;
 };
 
 } // namespace qor

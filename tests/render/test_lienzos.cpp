@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <tuple>
+#include <vector>
 #include <QStandardPaths>
 #include <cmath>
 #include <csignal>
@@ -590,6 +592,69 @@ TEST(LienzoImpresoraPdf, PagesCarryTheirTextAndTwipZeroIsThePaperCorner)
     EXPECT_NEAR(caja.left(), 72, 0.5);
     EXPECT_NEAR(caja.top(), 72, 1);
     EXPECT_NEAR(caja.width() / (ancho / 20), 1.0, 0.01);
+}
+
+TEST(LienzoImpresoraPdf, TextsLandWhereTheCanvasMeasuredThem)
+{
+    // Kerning pairs, accents and digits, right-aligned on a margin and
+    // started on another, in three faces: on paper each ends and begins where
+    // TextWidth said, as on the screen.
+    REQUIERE_POPPLER();
+    prueba::Carpeta d;
+    const QString pdf = d.Archivo(QStringLiteral("medidas.pdf"));
+    const QStringList textos = {QStringLiteral("AVAT Yard, To: Wolf"), QStringLiteral("Ñandú ñoño Tóxico"),
+                                QStringLiteral("1.234.567,89 VA 7Wy")};
+    struct Cara {
+        const char* nombre;
+        bool negrita, cursiva;
+    };
+    const Cara caras[] = {{"Arial", false, false}, {"Arial", true, false}, {"Times New Roman", false, true}};
+    struct Esperado {
+        QString primera, ultima;
+        double izquierda, derecha;
+    };
+    std::vector<Esperado> esperados;
+    {
+        LienzoImpresora l(LienzoImpresora::SalidaPdf::Archivo, pdf);
+        double y = 1440;
+        for (const Cara& c : caras)
+            for (const QString& t : textos) {
+                l.setFontName(QString::fromLatin1(c.nombre));
+                l.setFontBold(c.negrita);
+                l.setFontItalic(c.cursiva);
+                l.setFontSize(11);
+                const double ancho = l.TextWidth(t);
+                l.setCurrentX(9000 - ancho);
+                l.setCurrentY(y);
+                l.Print(t);
+                const QStringList palabras = t.split(u' ');
+                esperados.push_back({palabras.first(), palabras.last(), (9000 - ancho) / 20, 9000.0 / 20});
+                y += 600;
+            }
+        l.EndDoc();
+    }
+    const QString html = Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression palabra(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    std::vector<std::tuple<QString, double, double>> palabras;
+    for (auto it = palabra.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        palabras.emplace_back(m.captured(3).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                              m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    // Each line's words in order: the first word starts the line, the last ends it.
+    std::size_t i = 0;
+    for (const Esperado& e : esperados) {
+        SCOPED_TRACE(e.primera.toStdString() + " … " + e.ultima.toStdString());
+        while (i < palabras.size() && std::get<0>(palabras[i]) != e.primera)
+            ++i;
+        ASSERT_LT(i, palabras.size());
+        EXPECT_NEAR(std::get<1>(palabras[i]), e.izquierda, 0.05);
+        while (i < palabras.size() && std::get<0>(palabras[i]) != e.ultima)
+            ++i;
+        ASSERT_LT(i, palabras.size());
+        EXPECT_NEAR(std::get<2>(palabras[i]), e.derecha, 0.05);
+    }
 }
 
 TEST(LienzoImpresoraPdf, PaperSizeCanBeSet)
