@@ -425,7 +425,7 @@ std::shared_ptr<CaraFuente> CaraFuente::DesdeArchivo(const QString& ruta, int in
     const unsigned caras = hb_face_count(m->blob);
     if (indice < 0 || unsigned(indice) >= std::max(caras, 1u))
         Lanzar(ErrArgumentoInvalido,
-               QStringLiteral("El archivo de fuente %1 no tiene la cara %2").arg(ruta).arg(indice));
+               QStringLiteral("El archivo de fuente %1 no tiene la cara %2").arg(ruta, QString::number(indice)));
     m->indice = indice;
     m->cara = hb_face_create(m->blob, unsigned(indice));
     return std::shared_ptr<CaraFuente>(new CaraFuente(std::move(m)));

@@ -29,7 +29,8 @@ enum class Estado { SinPagina, EnPagina, Terminado, Fallido };
 void Finito(double v, const char* que)
 {
     if (!std::isfinite(v) || std::abs(v) > kMaxCoordenada)
-        Lanzar(ErrArgumentoInvalido, QStringLiteral("Valor no válido para %1: %2").arg(QLatin1String(que)).arg(v));
+        Lanzar(ErrArgumentoInvalido,
+               QStringLiteral("Valor no válido para %1: %2").arg(QLatin1String(que), QString::number(v)));
 }
 
 void AnchoLinea(double ancho)
@@ -803,7 +804,8 @@ int EscritorPdf::Marcador(const QString& titulo, int pagina, int padre, double y
     d.Utilizable();
     if (pagina < 1 || size_t(pagina) > d.paginas.size())
         Lanzar(ErrArgumentoInvalido,
-               QStringLiteral("El marcador «%1» apunta a la página %2, que no existe").arg(titulo).arg(pagina));
+               QStringLiteral("El marcador «%1» apunta a la página %2, que no existe")
+                   .arg(titulo, QString::number(pagina)));
     if (padre < 0 || size_t(padre) > d.marcas.size())
         Lanzar(ErrArgumentoInvalido, QStringLiteral("El marcador «%1» cuelga de uno que no existe").arg(titulo));
     if (!std::isfinite(y))
