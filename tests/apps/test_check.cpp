@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -495,4 +496,86 @@ TEST(Render, TheSalesReportFromPostgresqlHasTheSamePagesAsFromSqlite)
     ASSERT_EQ(a.size(), b.size());
     for (qsizetype i = 0; i < a.size(); ++i)
         ASSERT_EQ(a[i], b[i]) << "row " << i;
+}
+
+namespace {
+
+// The share of the ink of `a` (pixels darker than mid grey) that `b` has
+// within one pixel: antialiasing and rounding move edges by a pixel, not more.
+double TintaCompartida(const QImage& a, const QImage& b)
+{
+    const auto oscuro = [](const QImage& img, int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
+    };
+    qint64 tinta = 0, compartida = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!oscuro(a, x, y))
+                continue;
+            ++tinta;
+            bool hay = false;
+            for (int dy = -1; dy <= 1 && !hay; ++dy)
+                for (int dx = -1; dx <= 1 && !hay; ++dx)
+                    hay = oscuro(b, x + dx, y + dy);
+            compartida += hay;
+        }
+    return tinta == 0 ? 1.0 : double(compartida) / double(tinta);
+}
+
+} // namespace
+
+// Paper shows what the screen does: the first page of each sample, printed to
+// PDF and read back by poppler, against the same page drawn by the picture
+// canvas (both at 150 dpi).
+TEST(Render, ThePrintedPageMatchesThePictureOfIt)
+{
+    prueba::Carpeta d;
+    const QString informes = d.Ruta();
+    // The samples, cut to a page or two.
+    const auto copia = [&](const char* clave, const QByteArray& antes, const QByteArray& despues) {
+        QFile f(kEjemplos + QStringLiteral("/reports/") + QString::fromLatin1(clave) + QStringLiteral(".ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray texto = f.readAll();
+        ASSERT_TRUE(texto.contains(antes));
+        d.Escribir(QString::fromLatin1(clave) + QStringLiteral(".ini"), texto.replace(antes, despues));
+    };
+    d.Escribir(QStringLiteral("ventas.ini"), kVentasCiudad);
+    copia("factura", "WHERE mes = :mes", "WHERE mes = :mes AND numero < 1003");
+    copia("etiquetas", "ORDER BY ci.nombre, c.nombre", "ORDER BY ci.nombre, c.nombre LIMIT 20");
+    struct Caso {
+        const char* clave;
+        QStringList extra;
+    };
+    const std::vector<Caso> casos = {
+        {"ventas", {"--param", "ciudad=Cali", "--param", "mes=2"}},
+        {"factura", {"--param", "mes=1", "--logo", kEjemplos + QStringLiteral("/logo.png")}},
+        {"etiquetas", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clave);
+        const QString clave = QString::fromLatin1(c.clave);
+        const QString pdf = d.Archivo(clave + QStringLiteral(".pdf")), png = d.Archivo(clave);
+        const QStringList comun = QStringList {"render", clave, "--reports", informes, "--date", "2026-12-22"} + c.extra;
+        ASSERT_EQ(Ejecutar(comun + QStringList {"--pdf", pdf}).codigo, 0);
+        ASSERT_EQ(Ejecutar(comun + QStringList {"--png", png}).codigo, 0);
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {"-r", "150", "-f", "1", "-l", "1", "-singlefile", "-png", pdf,
+                                             d.Archivo(clave + QStringLiteral("-papel"))});
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        const QImage papel(d.Archivo(clave + QStringLiteral("-papel.png")));
+        const QImage pantalla(png + QStringLiteral("/pagina-001.png"));
+        ASSERT_FALSE(papel.isNull());
+        ASSERT_FALSE(pantalla.isNull());
+        ASSERT_LE(std::abs(papel.width() - pantalla.width()), 1);
+        ASSERT_LE(std::abs(papel.height() - pantalla.height()), 1);
+        // Everything inked on one is inked on the other, both ways (the print
+        // time may differ by a second: a few pixels of one text).
+        EXPECT_GT(TintaCompartida(pantalla, papel), 0.99);
+        EXPECT_GT(TintaCompartida(papel, pantalla), 0.99);
+        // And the file is sound.
+        QProcess q;
+        q.start(QStringLiteral("qpdf"), {"--check", pdf});
+        ASSERT_TRUE(q.waitForFinished(60000));
+        EXPECT_EQ(q.exitCode(), 0) << q.readAllStandardOutput().toStdString();
+    }
 }
