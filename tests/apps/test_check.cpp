@@ -1,4 +1,5 @@
 #include "ArchivosPrueba.h"
+#include "LecturaPdf.h"
 #include "ModeloJson.h"
 #include "definitions/cReportes.h"
 #include "runtime/AjustesHost.h"
@@ -307,6 +308,28 @@ TEST(Render, AReportFromTheDemoDatabaseBecomesAPdf)
     EXPECT_TRUE(texto.contains(QStringLiteral("Total general")));
     EXPECT_TRUE(texto.contains(QStringLiteral("/02/2026"))) << texto.left(2000).toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("/03/2026")));
+
+    // Grouped, the bookmarks are the file's outline: each opens the page that
+    // shows its group. The report's title is the file's.
+    QByteArray agrupado(kVentasCiudad);
+    agrupado.replace("[Seccion1]\n", "[Seccion1]\nAgruparPor=cliente\n");
+    d.Escribir(QStringLiteral("grupos.ini"), agrupado);
+    const QString grupos = d.Archivo(QStringLiteral("grupos.pdf"));
+    ASSERT_EQ(Ejecutar({"render", "grupos", "--reports", d.Ruta(), "--param", "ciudad=Cali", "--param", "mes=2",
+                        "--pdf", grupos})
+                  .codigo,
+              0);
+    QProcess q;
+    q.start(QStringLiteral("qpdf"), {"--json", "--json-key=outlines", grupos});
+    ASSERT_TRUE(q.waitForFinished(60000) && q.exitCode() == 0);
+    const QJsonArray esquema = QJsonDocument::fromJson(q.readAllStandardOutput()).object()["outlines"].toArray();
+    ASSERT_GT(esquema.size(), 5);
+    for (const auto& e : esquema) {
+        const QString titulo = e.toObject()["title"].toString();
+        const int pagina = e.toObject()["destpageposfrom1"].toInt();
+        EXPECT_TRUE(prueba::TextoDePagina(grupos, pagina).contains(titulo)) << titulo.toStdString() << " " << pagina;
+    }
+    EXPECT_TRUE(prueba::Ejecutar(QStringLiteral("pdfinfo"), {grupos}).contains(QStringLiteral("Ventas de una ciudad")));
 }
 
 TEST(Render, BadInputEndsWithItsErrorAndLeavesNoFile)
