@@ -117,6 +117,14 @@ public:
         e.insert(QStringLiteral("CUPS_SERVER"), Socket());
         return e;
     }
+    // What the spooler wrote down of the pages it printed: a line a page,
+    // "queue user job date page copies ...".
+    QString Paginas() const
+    {
+        QFile f(dir_.filePath(QStringLiteral("log/page_log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
     QString Registro() const
     {
         QFile f(dir_.filePath(QStringLiteral("log/error_log")));
@@ -299,6 +307,7 @@ TEST(ColaCups, ATwoPageJobArrivesThroughAnInstalledQueue)
         EXPECT_FALSE(l.EsPdf());
         EXPECT_GT(l.Width(), 10000);
         l.setTitulo(QStringLiteral("qorprueba"));
+        l.setCopies(2);
         l.setCurrentX(1440);
         l.setCurrentY(1440);
         l.Print(QStringLiteral("Hoja uno"));
@@ -326,6 +335,10 @@ TEST(ColaCups, ATwoPageJobArrivesThroughAnInstalledQueue)
                                     << " s; spooler log:\n"
                                     << spooler.Registro().toStdString();
     EXPECT_EQ(paginas.toStdString(), "2") << llegado.toStdString();
+    // The copies went as the job's option: cups-pdf writes one file, and the
+    // spooler counts two pages twice.
+    EXPECT_TRUE(spooler.Paginas().contains(QStringLiteral("qorprueba"))) << spooler.Paginas().toStdString();
+    EXPECT_TRUE(spooler.Paginas().contains(QStringLiteral(" total 4 "))) << spooler.Paginas().toStdString();
 }
 
 // A job the spooler never took is an error at EndDoc, with the spooler's own
