@@ -680,25 +680,21 @@ void EscritorPdf::Impl::Terminar()
         numerosFuente.push_back(Nuevo());
     for (size_t i = 0; i < fuentes.size(); ++i)
         EscribirFuente(fuentes[i], numerosFuente[i]);
+    // /F1, /F2 ... and /Im1, /Im2 ... in the order they were first used.
+    const auto nombres = [&](const char* tipo, const char* prefijo, const std::vector<uint32_t>& numeros) {
+        if (numeros.empty())
+            return;
+        objeto << tipo;
+        for (size_t i = 0; i < numeros.size(); ++i) {
+            objeto << prefijo;
+            objeto.Entero(int64_t(i + 1)) << ' ';
+            objeto.Ref(numeros[i]);
+        }
+        objeto << " >>";
+    };
     objeto << "<< /ProcSet [/PDF /Text /ImageB /ImageC]";
-    if (!fuentes.empty()) {
-        objeto << " /Font <<";
-        for (size_t i = 0; i < fuentes.size(); ++i) {
-            objeto << " /F";
-            objeto.Entero(int64_t(i + 1)) << ' ';
-            objeto.Ref(numerosFuente[i]);
-        }
-        objeto << " >>";
-    }
-    if (!imagenes.empty()) {
-        objeto << " /XObject <<";
-        for (size_t i = 0; i < imagenes.size(); ++i) {
-            objeto << " /Im";
-            objeto.Entero(int64_t(i + 1)) << ' ';
-            objeto.Ref(imagenes[i]);
-        }
-        objeto << " >>";
-    }
+    nombres(" /Font <<", " /F", numerosFuente);
+    nombres(" /XObject <<", " /Im", imagenes);
     objeto << " >>";
     EscribirObjeto(kRecursos);
 
