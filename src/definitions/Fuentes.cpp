@@ -38,15 +38,22 @@ std::shared_ptr<cFont> Fuentes::Add(const QString& StrDef, QString& sKey)
     }
     f->setEstilo(estilo);
     f->Tipo = (n >= 3 && partes[3].trimmed().toUpper() == u"TYPE1") ? Type1 : TrueType;
+    ultima_.reset();
     fuentes_.Add(f, f->ID);
     return f;
 }
 
 std::shared_ptr<cFont> Fuentes::Item(const QVariant& vntIndexKey) const
 {
-    if (fuentes_.Existe(vntIndexKey))
-        return fuentes_.Item(vntIndexKey);
-    return fuentes_.Item(QStringLiteral("F1"));
+    const bool clave = vntIndexKey.typeId() == QMetaType::QString;
+    if (clave && ultima_ && vntIndexKey.toString() == ultimaClave_)
+        return ultima_;
+    auto f = fuentes_.Existe(vntIndexKey) ? fuentes_.Item(vntIndexKey) : fuentes_.Item(QStringLiteral("F1"));
+    if (clave) {
+        ultimaClave_ = vntIndexKey.toString();
+        ultima_ = f;
+    }
+    return f;
 }
 
 } // namespace qor

@@ -38,13 +38,20 @@ public:
     // not-found error reaches the caller.
     std::shared_ptr<cFont> Item(const QVariant& vntIndexKey) const;
     int32_t Count() const { return fuentes_.Count(); }
-    void Remove(const QVariant& vntIndexKey) { fuentes_.Remove(vntIndexKey); }
+    void Remove(const QVariant& vntIndexKey)
+    {
+        ultima_.reset();
+        fuentes_.Remove(vntIndexKey);
+    }
 
     auto begin() const { return fuentes_.begin(); }
     auto end() const { return fuentes_.end(); }
 
 private:
     Coleccion<cFont> fuentes_;
+    // Every text of a page asks for its font by ID: the last one found.
+    mutable QString ultimaClave_;
+    mutable std::shared_ptr<cFont> ultima_;
 };
 
 } // namespace qor

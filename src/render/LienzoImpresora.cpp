@@ -45,6 +45,7 @@ LienzoImpresora::~LienzoImpresora()
 
 void LienzoImpresora::Preparar()
 {
+    resolucion_ = impresora_.resolution();
     // Twip (0, 0) is the corner of the paper, not of the printable area.
     impresora_.setFullPage(true);
     impresora_.setPageMargins(QMarginsF(), QPageLayout::Point);
@@ -104,7 +105,7 @@ void LienzoImpresora::CambiarPapel(double ancho, double alto)
 
 double LienzoImpresora::TwipsPerPixelY() const
 {
-    return 1440.0 / impresora_.resolution();
+    return 1440.0 / resolucion_;
 }
 
 int32_t LienzoImpresora::Copies() const
@@ -176,6 +177,8 @@ template <class F> void LienzoImpresora::Escribir(F&& f)
 
 const std::shared_ptr<pdf::CaraFuente>& LienzoImpresora::Cara(const QFont& fuente)
 {
+    if (&fuente == ultimaFuente_ && GeneracionFuentes() == generacionUltima_ && ultimaCara_)
+        return ultimaCara_;
     const QString clave = fuente.family() + (fuente.bold() ? u'N' : u'n') + (fuente.italic() ? u'C' : u'c');
     auto it = caras_.find(clave);
     if (it == caras_.end()) {
@@ -185,7 +188,10 @@ const std::shared_ptr<pdf::CaraFuente>& LienzoImpresora::Cara(const QFont& fuent
             Lanzar(ErrArgumentoInvalido, QStringLiteral("No se encontró la fuente «%1»").arg(fuente.family()));
         it = caras_.emplace(clave, pdf::CaraFuente::DesdeQRawFont(cruda)).first;
     }
-    return it->second;
+    ultimaFuente_ = &fuente;
+    generacionUltima_ = GeneracionFuentes();
+    ultimaCara_ = it->second;
+    return ultimaCara_;
 }
 
 void LienzoImpresora::PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,

@@ -84,8 +84,8 @@ protected:
 
     QPaintDevice* Dispositivo() override { return nullptr; }
     QSizeF AreaPixeles() const override;
-    double DpiX() const override { return impresora_.resolution(); }
-    double DpiY() const override { return impresora_.resolution(); }
+    double DpiX() const override { return resolucion_; }
+    double DpiY() const override { return resolucion_; }
     void AntesDeIniciar() override;
     [[noreturn]] void NoSePudoIniciar() override;
 
@@ -98,7 +98,7 @@ private:
     // file's error (a full disk is 61).
     template <class F> void Escribir(F&& f);
     const std::shared_ptr<pdf::CaraFuente>& Cara(const QFont& fuente);
-    double Puntos(double pixeles) const { return pixeles * 72.0 / impresora_.resolution(); }
+    double Puntos(double pixeles) const { return pixeles * 72.0 / resolucion_; }
     void CambiarPapel(double ancho, double alto);
     void Descartar();
     QString QueSeEscribe() const;
@@ -117,6 +117,12 @@ private:
     std::unique_ptr<pdf::EscritorPdf> escritor_;
     // Faces by the font asked for (family, bold, italic): all sizes share one.
     std::unordered_map<QString, std::shared_ptr<pdf::CaraFuente>> caras_;
+    // The face of the font last drawn, by its address while it lives.
+    const QFont* ultimaFuente_ = nullptr;
+    uint64_t generacionUltima_ = 0;
+    std::shared_ptr<pdf::CaraFuente> ultimaCara_;
+    // The printer's resolution: asking the printer costs a lookup a call.
+    double resolucion_ = 1200;
 };
 
 } // namespace qor

@@ -192,6 +192,7 @@ const LienzoPintor::FuenteMedida& LienzoPintor::Fuente()
         if (fuentes_.size() >= kMaxFuentes) {
             fuentes_.clear();
             fuenteEnPintor_ = nullptr;
+            ++generacionFuentes_;
         }
         QFont f;
         f.setFamily(fuente_.nombre);

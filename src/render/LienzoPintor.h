@@ -105,6 +105,10 @@ protected:
     virtual void PintarArco(const QRectF& caja, double inicioGrados, double barridoGrados, const Trazo& trazo);
     virtual void PintarImagen(const QImage& imagen, const QRectF& destino, bool espejoX, bool espejoY);
 
+    // Changes whenever the fonts PintarTexto is handed may have been freed,
+    // so a canvas may keep what it derived from one by its address.
+    uint64_t GeneracionFuentes() const { return generacionFuentes_; }
+
     // The painter, begun on the device on first use.
     QPainter& Pintor();
     bool PintorActivo() const { return pintor_.isActive(); }
@@ -163,6 +167,7 @@ private:
     std::unordered_map<ClaveFuente, std::unique_ptr<FuenteMedida>, HashFuente> fuentes_;
     const FuenteMedida* medida_ = nullptr; // the current font, once resolved
     const QFont* fuenteEnPintor_ = nullptr; // the font last set on the painter
+    uint64_t generacionFuentes_ = 0;
 };
 
 } // namespace qor

@@ -21,7 +21,10 @@ struct Compresor::Estado {
 Compresor::Compresor(int nivel)
     : z_(std::make_unique<Estado>())
 {
-    if (deflateInit(&z_->z, nivel) != Z_OK)
+    // A page's stream is a few kilobytes: a hash table of 4096 entries finds
+    // its repeats as well as the default 32768, and clearing it for every
+    // page costs an eighth.
+    if (deflateInit2(&z_->z, nivel, Z_DEFLATED, 15, 5, Z_DEFAULT_STRATEGY) != Z_OK)
         throw Error(ErrMemoria);
 }
 
