@@ -336,7 +336,9 @@ TEST(ColaCups, ATwoPageJobArrivesThroughAnInstalledQueue)
                                     << spooler.Registro().toStdString();
     EXPECT_EQ(paginas.toStdString(), "2") << llegado.toStdString();
     // The copies went as the job's option: cups-pdf writes one file, and the
-    // spooler counts two pages twice.
+    // spooler counts two pages twice (in its log once the job is over).
+    for (t.restart(); t.elapsed() < kEsperaPdfMs && !spooler.Paginas().contains(QStringLiteral(" total "));)
+        QThread::msleep(100);
     EXPECT_TRUE(spooler.Paginas().contains(QStringLiteral("qorprueba"))) << spooler.Paginas().toStdString();
     EXPECT_TRUE(spooler.Paginas().contains(QStringLiteral(" total 4 "))) << spooler.Paginas().toStdString();
 }
