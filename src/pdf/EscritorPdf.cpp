@@ -33,6 +33,15 @@ void Finito(double v, const char* que)
                QStringLiteral("Valor no válido para %1: %2").arg(QLatin1String(que), QString::number(v)));
 }
 
+// A rectangle's corner and size.
+void Caja(double x, double y, double ancho, double alto)
+{
+    Finito(x, "x");
+    Finito(y, "y");
+    Finito(ancho, "ancho");
+    Finito(alto, "alto");
+}
+
 void AnchoLinea(double ancho)
 {
     if (!std::isfinite(ancho) || ancho < 0 || ancho > 10000)
@@ -999,10 +1008,7 @@ void EscritorPdf::Rectangulo(double x, double y, double ancho, double alto, std:
 {
     Impl& d = *d_;
     d.EnPagina();
-    Finito(x, "x");
-    Finito(y, "y");
-    Finito(ancho, "ancho");
-    Finito(alto, "alto");
+    Caja(x, y, ancho, alto);
     AnchoLinea(anchoPt);
     const std::vector<double> patron = Guiones(guiones);
     if (!relleno && !trazo)
@@ -1022,10 +1028,7 @@ void EscritorPdf::Imagen(const QImage& imagen, double x, double y, double ancho,
 {
     Impl& d = *d_;
     d.EnPagina();
-    Finito(x, "x");
-    Finito(y, "y");
-    Finito(ancho, "ancho");
-    Finito(alto, "alto");
+    Caja(x, y, ancho, alto);
     if (imagen.isNull() || ancho == 0 || alto == 0)
         return;
     auto it = d.imagenPorClave.find(imagen.cacheKey());
@@ -1041,10 +1044,7 @@ void EscritorPdf::ImagenJpeg(const QByteArray& jpeg, double x, double y, double 
 {
     Impl& d = *d_;
     d.EnPagina();
-    Finito(x, "x");
-    Finito(y, "y");
-    Finito(ancho, "ancho");
-    Finito(alto, "alto");
+    Caja(x, y, ancho, alto);
     const QByteArray huella = QCryptographicHash::hash(jpeg, QCryptographicHash::Sha1);
     auto it = d.jpegPorHuella.find(huella);
     if (it == d.jpegPorHuella.end()) {
