@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QRawFont>
 #include <cmath>
 #include <numbers>
 
@@ -173,25 +172,6 @@ template <class F> void LienzoImpresora::Escribir(F&& f)
     }
     if (archivo_ && archivo_->Fallo())
         FalloDeEscritura();
-}
-
-const std::shared_ptr<pdf::CaraFuente>& LienzoImpresora::Cara(const QFont& fuente)
-{
-    if (&fuente == ultimaFuente_ && GeneracionFuentes() == generacionUltima_ && ultimaCara_)
-        return ultimaCara_;
-    const QString clave = fuente.family() + (fuente.bold() ? u'N' : u'n') + (fuente.italic() ? u'C' : u'c');
-    auto it = caras_.find(clave);
-    if (it == caras_.end()) {
-        // The face Qt resolved for the font, so paper shows what the screen does.
-        const QRawFont cruda = QRawFont::fromFont(fuente);
-        if (!cruda.isValid())
-            Lanzar(ErrArgumentoInvalido, QStringLiteral("No se encontró la fuente «%1»").arg(fuente.family()));
-        it = caras_.emplace(clave, pdf::CaraFuente::DesdeQRawFont(cruda)).first;
-    }
-    ultimaFuente_ = &fuente;
-    generacionUltima_ = GeneracionFuentes();
-    ultimaCara_ = it->second;
-    return ultimaCara_;
 }
 
 void LienzoImpresora::PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,

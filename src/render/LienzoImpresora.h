@@ -6,14 +6,12 @@
 #include <QPrinter>
 #include <QString>
 #include <memory>
-#include <unordered_map>
 
 namespace qor {
 
 class ArchivoAtomico;
 
 namespace pdf {
-class CaraFuente;
 class EscritorPdf;
 } // namespace pdf
 
@@ -97,7 +95,6 @@ private:
     // Runs a writer operation; a write the file refused ends the job with the
     // file's error (a full disk is 61).
     template <class F> void Escribir(F&& f);
-    const std::shared_ptr<pdf::CaraFuente>& Cara(const QFont& fuente);
     double Puntos(double pixeles) const { return pixeles * 72.0 / resolucion_; }
     void CambiarPapel(double ancho, double alto);
     void Descartar();
@@ -115,12 +112,6 @@ private:
     // The job in progress: the file it writes and the PDF writer on it.
     std::unique_ptr<ArchivoAtomico> archivo_;
     std::unique_ptr<pdf::EscritorPdf> escritor_;
-    // Faces by the font asked for (family, bold, italic): all sizes share one.
-    std::unordered_map<QString, std::shared_ptr<pdf::CaraFuente>> caras_;
-    // The face of the font last drawn, by its address while it lives.
-    const QFont* ultimaFuente_ = nullptr;
-    uint64_t generacionUltima_ = 0;
-    std::shared_ptr<pdf::CaraFuente> ultimaCara_;
     // The printer's resolution: asking the printer costs a lookup a call.
     double resolucion_ = 1200;
 };

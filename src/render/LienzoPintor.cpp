@@ -1,11 +1,13 @@
 #include "render/LienzoPintor.h"
 
+#include "pdf/CaraFuente.h"
 #include "runtime/Error.h"
 
 #include <QColor>
 #include <QHashFunctions>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -346,13 +348,32 @@ void LienzoPintor::PrintRotado(const QString& texto, double x, double y, int32_t
     });
 }
 
+const std::shared_ptr<pdf::CaraFuente>& LienzoPintor::Cara(const QFont& fuente)
+{
+    if (&fuente == ultimaFuente_ && generacionFuentes_ == generacionUltima_ && ultimaCara_)
+        return ultimaCara_;
+    const QString clave = fuente.family() + (fuente.bold() ? u'N' : u'n') + (fuente.italic() ? u'C' : u'c');
+    auto it = caras_.find(clave);
+    if (it == caras_.end()) {
+        // The face Qt resolved for the font, so paper shows what the screen does.
+        const QRawFont cruda = QRawFont::fromFont(fuente);
+        if (!cruda.isValid())
+            Lanzar(ErrArgumentoInvalido, QStringLiteral("No se encontró la fuente «%1»").arg(fuente.family()));
+        it = caras_.emplace(clave, pdf::CaraFuente::DesdeQRawFont(cruda)).first;
+    }
+    ultimaFuente_ = &fuente;
+    generacionUltima_ = generacionFuentes_;
+    ultimaCara_ = it->second;
+    return ultimaCara_;
+}
+
 double LienzoPintor::TextWidth(const QString& texto)
 {
     const FuenteMedida& f = Fuente();
     double ancho = 0;
     PorLinea(texto, [&](const QString& linea) {
         if (!linea.isEmpty())
-            ancho = std::max(ancho, f.metricas.horizontalAdvance(linea));
+            ancho = std::max(ancho, Cara(f.fuente)->Medir(linea, f.fuente.pixelSize() / 20.0) * 20);
     });
     return TwipsAPixelesX(ancho) / std::abs(factorX_);
 }

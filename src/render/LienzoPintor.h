@@ -18,6 +18,10 @@ class QPaintDevice;
 
 namespace qor {
 
+namespace pdf {
+class CaraFuente;
+} // namespace pdf
+
 // The drawing and measuring operations of both canvases, on a QPainter.
 //
 // Geometry is drawn in device pixels with no painter transform, so a pen is
@@ -104,10 +108,9 @@ protected:
     virtual void PintarElipse(const QRectF& caja, const Trazo& trazo);
     virtual void PintarArco(const QRectF& caja, double inicioGrados, double barridoGrados, const Trazo& trazo);
     virtual void PintarImagen(const QImage& imagen, const QRectF& destino, bool espejoX, bool espejoY);
-
-    // Changes whenever the fonts PintarTexto is handed may have been freed,
-    // so a canvas may keep what it derived from one by its address.
-    uint64_t GeneracionFuentes() const { return generacionFuentes_; }
+    // The face Qt resolved for a font, shaped and measured by HarfBuzz as Qt
+    // does: TextWidth on every canvas and the glyphs a PDF places agree.
+    const std::shared_ptr<pdf::CaraFuente>& Cara(const QFont& fuente);
 
     // The painter, begun on the device on first use.
     QPainter& Pintor();
@@ -167,7 +170,13 @@ private:
     std::unordered_map<ClaveFuente, std::unique_ptr<FuenteMedida>, HashFuente> fuentes_;
     const FuenteMedida* medida_ = nullptr; // the current font, once resolved
     const QFont* fuenteEnPintor_ = nullptr; // the font last set on the painter
-    uint64_t generacionFuentes_ = 0;
+    uint64_t generacionFuentes_ = 0; // changes when the fonts above are freed
+    // Faces by the font asked for (family, bold, italic): all sizes share one.
+    std::unordered_map<QString, std::shared_ptr<pdf::CaraFuente>> caras_;
+    // The face of the font last used, by its address while it lives.
+    const QFont* ultimaFuente_ = nullptr;
+    uint64_t generacionUltima_ = 0;
+    std::shared_ptr<pdf::CaraFuente> ultimaCara_;
 };
 
 } // namespace qor
