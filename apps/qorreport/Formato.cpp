@@ -4,9 +4,11 @@
 #include "runtime/Error.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -478,24 +480,52 @@ QString FormatearSeccion(const SeccionNumero& s, Decimal& d, const QLocale& loca
     return r;
 }
 
+// A report formats the same few patterns thousands of times: each is split
+// once, and each of its sections read the first time it is needed.
+struct PatronNumero {
+    QStringList secciones;
+    std::optional<SeccionNumero> leidas[4];
+
+    const SeccionNumero& Seccion(int i)
+    {
+        if (!leidas[i])
+            leidas[i] = LeerSeccion(secciones[i]);
+        return *leidas[i];
+    }
+};
+
+PatronNumero& Patron(const QString& formato)
+{
+    thread_local QHash<QString, std::shared_ptr<PatronNumero>> leidos;
+    if (const auto it = leidos.constFind(formato); it != leidos.constEnd())
+        return **it;
+    auto p = std::make_shared<PatronNumero>();
+    p->secciones = Secciones(formato); // an unreadable format is not kept
+    if (leidos.size() >= 256)
+        leidos.clear();
+    leidos.insert(formato, p);
+    return *p;
+}
+
 QString FormatearNumero(const std::optional<Decimal>& valor, const QString& formato, const QLocale& locale)
 {
-    const QStringList secciones = Secciones(formato);
+    PatronNumero& patron = Patron(formato);
+    const QStringList& secciones = patron.secciones;
     if (!valor) {
         // The fourth section is what a null shows.
         if (secciones.size() < 4)
             return {};
         Decimal cero;
-        return FormatearSeccion(LeerSeccion(secciones[3]), cero, locale);
+        return FormatearSeccion(patron.Seccion(3), cero, locale);
     }
     Decimal d = *valor;
     const bool negativo = d.negativo && !d.EsCero();
     d.negativo = false;
     if (d.EsCero() && secciones.size() >= 3 && !secciones[2].isEmpty())
-        return FormatearSeccion(LeerSeccion(secciones[2]), d, locale);
+        return FormatearSeccion(patron.Seccion(2), d, locale);
     if (negativo && secciones.size() >= 2 && !secciones[1].isEmpty())
-        return FormatearSeccion(LeerSeccion(secciones[1]), d, locale);
-    const QString r = FormatearSeccion(LeerSeccion(secciones[0]), d, locale);
+        return FormatearSeccion(patron.Seccion(1), d, locale);
+    const QString r = FormatearSeccion(patron.Seccion(0), d, locale);
     // A value that rounds to nothing shows no sign.
     return negativo && !d.EsCero() ? QStringLiteral("-") + r : r;
 }
@@ -737,7 +767,7 @@ QString FormatearTexto(const QString& texto, const QString& formato)
 
 enum class Clase { Numero, Fecha, Texto, Literal };
 
-Clase ClaseDe(const QString& formato)
+Clase LeerClase(const QString& formato)
 {
     const QString s = SinLiterales(formato);
     if (s.contains(u'0') || s.contains(u'#'))
@@ -749,6 +779,18 @@ Clase ClaseDe(const QString& formato)
         if (QStringView(u"@&<>!").contains(c))
             return Clase::Texto;
     return Clase::Literal;
+}
+
+Clase ClaseDe(const QString& formato)
+{
+    thread_local QHash<QString, Clase> clases;
+    if (const auto it = clases.constFind(formato); it != clases.constEnd())
+        return *it;
+    const Clase c = LeerClase(formato);
+    if (clases.size() >= 256)
+        clases.clear();
+    clases.insert(formato, c);
+    return c;
 }
 
 std::optional<QString> PatronConNombre(const QString& nombre)
