@@ -866,9 +866,33 @@ QString FormatearPatron(const QVariant& valor, const QString& formato, const QLo
     return FormatearTexto(QString(), Secciones(formato).front());
 }
 
+QString FormatearSinMemoria(const QVariant& valor, const QString& formato, const QLocale& locale);
+
 } // namespace
 
 QString Formatear(const QVariant& valor, const QString& formato, const QLocale& locale)
+{
+    // Down a sorted report a column often repeats its value (a date, a
+    // city): the last result of each format is kept.
+    struct Ultimo {
+        QVariant valor;
+        QLocale locale;
+        QString texto;
+    };
+    thread_local QHash<QString, Ultimo> ultimos;
+    if (const auto it = ultimos.constFind(formato);
+        it != ultimos.constEnd() && it->valor.typeId() == valor.typeId() && it->valor == valor && it->locale == locale)
+        return it->texto;
+    QString texto = FormatearSinMemoria(valor, formato, locale);
+    if (ultimos.size() >= 256)
+        ultimos.clear();
+    ultimos.insert(formato, {valor, locale, texto});
+    return texto;
+}
+
+namespace {
+
+QString FormatearSinMemoria(const QVariant& valor, const QString& formato, const QLocale& locale)
 {
     return ComoError([&]() -> QString {
         if (valor.typeId() == QMetaType::Double && !std::isfinite(valor.toDouble()))
@@ -900,5 +924,7 @@ QString Formatear(const QVariant& valor, const QString& formato, const QLocale& 
         return FormatearPatron(valor, formato, locale);
     });
 }
+
+} // namespace
 
 } // namespace qor

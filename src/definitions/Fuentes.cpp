@@ -38,7 +38,7 @@ std::shared_ptr<cFont> Fuentes::Add(const QString& StrDef, QString& sKey)
     }
     f->setEstilo(estilo);
     f->Tipo = (n >= 3 && partes[3].trimmed().toUpper() == u"TYPE1") ? Type1 : TrueType;
-    ultima_.reset();
+    Olvidar();
     fuentes_.Add(f, f->ID);
     return f;
 }
@@ -46,13 +46,15 @@ std::shared_ptr<cFont> Fuentes::Add(const QString& StrDef, QString& sKey)
 std::shared_ptr<cFont> Fuentes::Item(const QVariant& vntIndexKey) const
 {
     const bool clave = vntIndexKey.typeId() == QMetaType::QString;
-    if (clave && ultima_ && vntIndexKey.toString() == ultimaClave_)
-        return ultima_;
-    auto f = fuentes_.Existe(vntIndexKey) ? fuentes_.Item(vntIndexKey) : fuentes_.Item(QStringLiteral("F1"));
     if (clave) {
-        ultimaClave_ = vntIndexKey.toString();
-        ultima_ = f;
+        const QString id = vntIndexKey.toString();
+        for (const auto& r : recientes_)
+            if (r.fuente && r.clave == id)
+                return r.fuente;
     }
+    auto f = fuentes_.Existe(vntIndexKey) ? fuentes_.Item(vntIndexKey) : fuentes_.Item(QStringLiteral("F1"));
+    if (clave)
+        recientes_[siguiente_++ % 4] = {vntIndexKey.toString(), f};
     return f;
 }
 

@@ -40,7 +40,7 @@ public:
     int32_t Count() const { return fuentes_.Count(); }
     void Remove(const QVariant& vntIndexKey)
     {
-        ultima_.reset();
+        Olvidar();
         fuentes_.Remove(vntIndexKey);
     }
 
@@ -49,9 +49,18 @@ public:
 
 private:
     Coleccion<cFont> fuentes_;
-    // Every text of a page asks for its font by ID: the last one found.
-    mutable QString ultimaClave_;
-    mutable std::shared_ptr<cFont> ultima_;
+    // Every text of a page asks for its font by ID: the last few found.
+    struct Reciente {
+        QString clave;
+        std::shared_ptr<cFont> fuente;
+    };
+    mutable Reciente recientes_[4];
+    mutable unsigned siguiente_ = 0;
+    void Olvidar() const
+    {
+        for (auto& r : recientes_)
+            r.fuente.reset();
+    }
 };
 
 } // namespace qor
