@@ -12,6 +12,7 @@
 // After the runs a summary gives the ratios to the floor and to ReportLab and
 // the memory the replay adds to the recording (--benchmark_repetitions=3 for
 // three runs).
+#include "Referencia.h"
 #include "document/Reproduccion.h"
 #include "render/LienzoImagen.h"
 #include "render/LienzoImpresora.h"
@@ -46,25 +47,12 @@ namespace {
 
 using namespace qor;
 
-constexpr int kPaginas = 4000;
-constexpr int kPorPagina = 50; // 200,000 texts
-constexpr double kTamano = 10;
-
-QString Texto(int n)
-{
-    return QStringLiteral("Row ") + QString::number(n) + QStringLiteral(" value ") + QString::number(7 * n);
-}
-
-// Twips from the corner of the paper: two columns of 25.
-double X(int i)
-{
-    return 1134 + (i % 2) * 5000;
-}
-
-double Y(int i)
-{
-    return 1134 + (i / 2) * 560;
-}
+using bench::kPaginas;
+using bench::kPorPagina;
+using bench::kTamano;
+using bench::Texto;
+using bench::X;
+using bench::Y;
 
 const QString& Fuente()
 {

@@ -3,6 +3,7 @@
 // to Qt's QPdfWriter drawing the same texts. Besides the time, each run
 // reports the file's size and the process's peak resident memory, which
 // must not grow with the page count (the 40,000-page run).
+#include "Referencia.h"
 #include "pdf/EscritorPdf.h"
 
 #include <QFile>
@@ -20,24 +21,22 @@
 namespace {
 
 using namespace qor::pdf;
+namespace bench = qor::bench;
 
-constexpr int kPorPagina = 50;
+using bench::kPorPagina;
+using bench::Texto;
 constexpr double kAnchoA4 = 595.276;
 constexpr double kAltoA4 = 841.89;
 
-QString Texto(int n)
-{
-    return QStringLiteral("Row ") + QString::number(n) + QStringLiteral(" value ") + QString::number(7 * n);
-}
-
+// Baselines in points, the texts' corners where the document benchmark puts them.
 double X(int i)
 {
-    return 56.7 + (i % 2) * 250;
+    return bench::X(i) / 20;
 }
 
 double Y(int i)
 {
-    return 70 + (i / 2) * 28;
+    return bench::Y(i) / 20 + 0.905 * bench::kTamano;
 }
 
 QTemporaryDir& Carpeta()
