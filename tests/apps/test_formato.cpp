@@ -345,3 +345,15 @@ TEST(Formato, ValoresQueNoTomanElFormato)
         EXPECT_EQ(e.Description(), U("No coinciden los tipos"));
     }
 }
+
+TEST(Formato, ValoresVecinosNoSeConfunden)
+{
+    // A value just below a rounding edge, after one on it, and the same value
+    // in two locales: each keeps its own result.
+    const QLocale es(QLocale::Spanish, QLocale::Colombia), en(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(Formatear(QVariant(0.125), QStringLiteral("0.00"), en), QStringLiteral("0.13"));
+    EXPECT_EQ(Formatear(QVariant(0.12499999999999), QStringLiteral("0.00"), en), QStringLiteral("0.12"));
+    EXPECT_EQ(Formatear(QVariant(1234.5), QStringLiteral("#,##0.00"), en), QStringLiteral("1,234.50"));
+    EXPECT_EQ(Formatear(QVariant(1234.5), QStringLiteral("#,##0.00"), es), QStringLiteral("1.234,50"));
+    EXPECT_EQ(Formatear(QVariant(QStringLiteral("1234.5")), QStringLiteral("#,##0.00"), en), QStringLiteral("1,234.50"));
+}
