@@ -508,10 +508,13 @@ TEST(Render, TheSalesReportFromPostgresqlHasTheSamePagesAsFromSqlite)
     const auto enPostgres = Ejecutar(comun + QStringList {"--db", QString::fromUtf8(url)});
     ASSERT_EQ(enSqlite.codigo, 0) << enSqlite.errores.toStdString();
     ASSERT_EQ(enPostgres.codigo, 0) << enPostgres.errores.toStdString();
-    // But the time of printing, which is the clock's.
+    // But the time of printing, which is the clock's, and the page number
+    // placed after it, which moves with the width of that time.
     const auto filas = [](const QString& csv) {
         QStringList l = csv.split(u'\n');
-        l.removeIf([](const QString& f) { return f.contains(QStringLiteral("Impreso")); });
+        l.removeIf([](const QString& f) {
+            return f.contains(QStringLiteral("Impreso")) || f.contains(QStringLiteral("{Pag}"));
+        });
         return l;
     };
     const QStringList a = filas(enSqlite.salida), b = filas(enPostgres.salida);
