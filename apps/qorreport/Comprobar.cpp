@@ -1,6 +1,7 @@
 #include "Comprobar.h"
 
 #include "ModeloJson.h"
+#include "Sesion.h"
 #include "TablaCsv.h"
 
 #include "definitions/cReportes.h"
@@ -29,11 +30,6 @@ QTextStream& Salida()
     return s;
 }
 
-QTextStream& Errores()
-{
-    static QTextStream s(stderr);
-    return s;
-}
 
 bool EsVacio(const QJsonValue& v)
 {
@@ -154,13 +150,10 @@ int Comprobar(const QStringList& argumentos)
         QStringLiteral("loader"),
         QStringLiteral("Cargador: cargarrpt (por defecto, por clave) o cargar (por secciones)."),
         QStringLiteral("cargador"), QStringLiteral("cargarrpt"));
-    const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Fecha de sesión (AAAA-MM-DD)."),
-                                   QStringLiteral("fecha"));
+    const OpcionesSesion sesion;
     const QCommandLineOption empresas(QStringLiteral("companies"), QStringLiteral("Tabla de empresas (CSV)."),
                                       QStringLiteral("csv"));
-    const QCommandLineOption empresa(QStringLiteral("company"), QStringLiteral("Fila de la empresa, desde 0."),
-                                     QStringLiteral("n"), QStringLiteral("0"));
-    p.addOptions({json, cargador, fecha, empresas, empresa});
+    p.addOptions({json, cargador, sesion.fecha, empresas, sesion.empresa});
     if (!p.parse(argumentos)) {
         // Qt's own texts are English.
         const QStringList desconocidas = p.unknownOptionNames();
@@ -186,22 +179,9 @@ int Comprobar(const QStringList& argumentos)
         return 2;
     }
 
-    AjustesHost& ajustes = Ajustes();
-    if (p.isSet(fecha)) {
-        const QDate d = QDate::fromString(p.value(fecha), Qt::ISODate);
-        if (!d.isValid()) {
-            Errores() << "Fecha no válida: " << p.value(fecha) << " (use AAAA-MM-DD)\n";
-            return 2;
-        }
-        ajustes.FechaSesion = QDateTime(d, QTime(0, 0));
-    }
-    bool ok = false;
-    const int indice = p.value(empresa).toInt(&ok);
-    if (!ok || indice < 0 || indice > 255) {
-        Errores() << "Empresa no válida: " << p.value(empresa) << " (un número de 0 a 255)\n";
+    if (!AplicarSesion(p, sesion))
         return 2;
-    }
-    ajustes.IndexEmpresa = static_cast<uint8_t>(indice);
+    AjustesHost& ajustes = Ajustes();
 
     const QFileInfo info(archivo);
     try {
@@ -217,6 +197,7 @@ int Comprobar(const QStringList& argumentos)
             if (p.isSet(empresas)) {
                 auto tabla = LeerTablaCsv(p.value(empresas));
                 // As the control positions the company table when its index is set.
+                const int indice = ajustes.IndexEmpresa;
                 if (tabla->RecordCount() > 0 && indice + 1 <= tabla->RecordCount())
                     tabla->setAbsolutePosition(indice + 1);
                 ajustes.RsVariablesPrg = tabla;

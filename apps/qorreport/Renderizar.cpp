@@ -2,6 +2,7 @@
 
 #include "Datos.h"
 #include "Maquetador.h"
+#include "Sesion.h"
 #include "definitions/cReportes.h"
 #include "document/Imagenes.h"
 #include "document/Reproduccion.h"
@@ -42,11 +43,6 @@ const char* const kUso = "Uso: qorreport render CLAVE [--reports CARPETA] [--db 
 const char* const kUsoVolcado = "Uso: qorreport dump CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
                                 "                      [--company N] [--date AAAA-MM-DD] --rows\n";
 
-QTextStream& Errores()
-{
-    static QTextStream e(stderr);
-    return e;
-}
 
 // Records and pages on standard error while a terminal watches.
 class Progreso {
@@ -226,10 +222,7 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         QStringLiteral("url"), QStringLiteral("sqlite:" QOR_DEMO_DB));
     const QCommandLineOption parametro(QStringLiteral("param"), QStringLiteral("Valor de un parámetro, NOMBRE=VALOR."),
                                        QStringLiteral("nombre=valor"));
-    const QCommandLineOption empresa(QStringLiteral("company"), QStringLiteral("Fila de la empresa, desde 0."),
-                                     QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Fecha de sesión (AAAA-MM-DD)."),
-                                   QStringLiteral("fecha"));
+    const OpcionesSesion sesion;
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Escribe el documento en un PDF."),
                                  QStringLiteral("archivo"));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Escribe cada página como PNG en una carpeta."),
@@ -252,7 +245,7 @@ int Renderizar(const QStringList& argumentos, bool volcar)
                                     QStringLiteral("idioma"));
     const QCommandLineOption filasOpcion(QStringLiteral("rows"),
                                          QStringLiteral("Escribe las filas grabadas de las páginas como CSV."));
-    p.addOptions({informes, base, parametro, empresa, fecha, logo, idioma});
+    p.addOptions({informes, base, parametro, sesion.fecha, sesion.empresa, logo, idioma});
     if (volcar) {
         p.setApplicationDescription(QStringLiteral("Ejecuta un informe y escribe en la salida estándar, como CSV, las "
                                                    "filas que grabó: encabezado, cuerpo y pie, con sus 21 columnas."));
@@ -285,12 +278,8 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         }
         parametros.insert(par.left(igual).trimmed(), par.mid(igual + 1));
     }
-    bool ok = false;
-    const int indiceEmpresa = p.value(empresa).toInt(&ok);
-    if (!ok || indiceEmpresa < 0 || indiceEmpresa > 255) {
-        Errores() << "--company debe ser un número de 0 a 255\n";
+    if (!AplicarSesion(p, sesion))
         return 2;
-    }
     OpcionesMaquetado o;
     if (p.isSet(idioma)) {
         o.locale = QLocale(p.value(idioma));
@@ -324,9 +313,6 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         auto bd = AbrirBaseDatos(p.value(base));
         auto& a = Ajustes();
         a.RsVariablesPrg = TablaEmpresas(*bd);
-        a.IndexEmpresa = static_cast<uint8_t>(indiceEmpresa);
-        if (p.isSet(fecha))
-            a.FechaSesion = QDateTime(QDate::fromString(p.value(fecha), Qt::ISODate), QTime(0, 0));
         a.FolderRpt = QDir(p.value(informes)).absolutePath() + u'/';
         if (p.isSet(logo)) {
             o.logo = CargarImagenArchivo(p.value(logo));
