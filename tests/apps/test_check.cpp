@@ -286,10 +286,7 @@ Campo3=total; Total; 1; 30; #,##0.00; S; 150; 0; F1; 9;
 
 QString Pdftotext(const QString& pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return prueba::Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 } // namespace
@@ -319,10 +316,10 @@ TEST(Render, AReportFromTheDemoDatabaseBecomesAPdf)
                         "--pdf", grupos})
                   .codigo,
               0);
-    QProcess q;
-    q.start(QStringLiteral("qpdf"), {"--json", "--json-key=outlines", grupos});
-    ASSERT_TRUE(q.waitForFinished(60000) && q.exitCode() == 0);
-    const QJsonArray esquema = QJsonDocument::fromJson(q.readAllStandardOutput()).object()["outlines"].toArray();
+    const QJsonArray esquema
+        = QJsonDocument::fromJson(prueba::Ejecutar(QStringLiteral("qpdf"), {"--json", "--json-key=outlines", grupos}).toUtf8())
+              .object()["outlines"]
+              .toArray();
     ASSERT_GT(esquema.size(), 5);
     for (const auto& e : esquema) {
         const QString titulo = e.toObject()["title"].toString();
@@ -584,10 +581,8 @@ TEST(Render, ThePrintedPageMatchesThePictureOfIt)
         const QStringList comun = QStringList {"render", clave, "--reports", informes, "--date", "2026-12-22"} + c.extra;
         ASSERT_EQ(Ejecutar(comun + QStringList {"--pdf", pdf}).codigo, 0);
         ASSERT_EQ(Ejecutar(comun + QStringList {"--png", png}).codigo, 0);
-        QProcess p;
-        p.start(QStringLiteral("pdftoppm"), {"-r", "150", "-f", "1", "-l", "1", "-singlefile", "-png", pdf,
-                                             d.Archivo(clave + QStringLiteral("-papel"))});
-        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        prueba::Ejecutar(QStringLiteral("pdftoppm"), {"-r", "150", "-f", "1", "-l", "1", "-singlefile", "-png", pdf,
+                                                      d.Archivo(clave + QStringLiteral("-papel"))});
         const QImage papel(d.Archivo(clave + QStringLiteral("-papel.png")));
         const QImage pantalla(png + QStringLiteral("/pagina-001.png"));
         ASSERT_FALSE(papel.isNull());
@@ -599,9 +594,6 @@ TEST(Render, ThePrintedPageMatchesThePictureOfIt)
         EXPECT_GT(TintaCompartida(pantalla, papel), 0.99);
         EXPECT_GT(TintaCompartida(papel, pantalla), 0.99);
         // And the file is sound.
-        QProcess q;
-        q.start(QStringLiteral("qpdf"), {"--check", pdf});
-        ASSERT_TRUE(q.waitForFinished(60000));
-        EXPECT_EQ(q.exitCode(), 0) << q.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(prueba::Ejecutar(QStringLiteral("qpdf"), {"--check", pdf}).contains(QStringLiteral("No syntax")));
     }
 }

@@ -1,5 +1,6 @@
 #include "AplicacionQt.h"
 #include "ArchivosPrueba.h"
+#include "LecturaPdf.h"
 #include "hostlib/ServicioCarpetas.h"
 #include "render/Impresoras.h"
 #include "render/LienzoImagen.h"
@@ -67,17 +68,7 @@ int PixelesConTinta(const QImage& img, QRect zona = {})
 
 // ---- PDF tools -------------------------------------------------------------------
 
-QString Ejecutar(const QString& programa, const QStringList& args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using prueba::Ejecutar;
 
 // scripts/install-deps installs poppler-utils; without it these tests fail, not skip.
 #define REQUIERE_POPPLER()                                                                                             \
