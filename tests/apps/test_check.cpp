@@ -284,6 +284,13 @@ Campo2=cliente; Cliente; 0; 60; ; ; 22; 0; F1; 9;
 Campo3=total; Total; 1; 30; #,##0.00; S; 150; 0; F1; 9;
 )";
 
+// A definition made from another by replacing one piece of its text.
+void Variante(prueba::Carpeta& d, const QString& archivo, QByteArray texto, const QByteArray& antes,
+              const QByteArray& despues)
+{
+    d.Escribir(archivo, texto.replace(antes, despues));
+}
+
 QString Pdftotext(const QString& pdf)
 {
     return prueba::Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -308,9 +315,7 @@ TEST(Render, AReportFromTheDemoDatabaseBecomesAPdf)
 
     // Grouped, the bookmarks are the file's outline: each opens the page that
     // shows its group. The report's title is the file's.
-    QByteArray agrupado(kVentasCiudad);
-    agrupado.replace("[Seccion1]\n", "[Seccion1]\nAgruparPor=cliente\n");
-    d.Escribir(QStringLiteral("grupos.ini"), agrupado);
+    Variante(d, QStringLiteral("grupos.ini"), kVentasCiudad, "[Seccion1]\n", "[Seccion1]\nAgruparPor=cliente\n");
     const QString grupos = d.Archivo(QStringLiteral("grupos.pdf"));
     ASSERT_EQ(Ejecutar({"render", "grupos", "--reports", d.Ruta(), "--param", "ciudad=Cali", "--param", "mes=2",
                         "--pdf", grupos})
@@ -333,18 +338,12 @@ TEST(Render, BadInputEndsWithItsErrorAndLeavesNoFile)
 {
     prueba::Carpeta d;
     d.Escribir(QStringLiteral("ventas.ini"), kVentasCiudad);
-    QByteArray rota(kVentasCiudad);
-    rota.replace("OrigenDatos=VentasDetalle\nTipoOrigen=VIEW", "OrigenDatos=SELEC * FROM\nTipoOrigen=QUERY");
-    d.Escribir(QStringLiteral("rota.ini"), rota);
-    QByteArray sinTabla(kVentasCiudad);
-    sinTabla.replace("OrigenDatos=VentasDetalle", "OrigenDatos=NoExiste");
-    d.Escribir(QStringLiteral("sintabla.ini"), sinTabla);
-    QByteArray margenes(kVentasCiudad);
-    margenes.replace("Sup=35", "Sup=290");
-    d.Escribir(QStringLiteral("margenes.ini"), margenes);
-    QByteArray formato(kVentasCiudad);
-    formato.replace("Campo2=cliente; Cliente; 0; 60; ;", "Campo2=cliente; Cliente; 0; 60; #,##0.00;");
-    d.Escribir(QStringLiteral("formato.ini"), formato);
+    Variante(d, QStringLiteral("rota.ini"), kVentasCiudad, "OrigenDatos=VentasDetalle\nTipoOrigen=VIEW",
+             "OrigenDatos=SELEC * FROM\nTipoOrigen=QUERY");
+    Variante(d, QStringLiteral("sintabla.ini"), kVentasCiudad, "OrigenDatos=VentasDetalle", "OrigenDatos=NoExiste");
+    Variante(d, QStringLiteral("margenes.ini"), kVentasCiudad, "Sup=35", "Sup=290");
+    Variante(d, QStringLiteral("formato.ini"), kVentasCiudad, "Campo2=cliente; Cliente; 0; 60; ;",
+             "Campo2=cliente; Cliente; 0; 60; #,##0.00;");
     const QString pdf = d.Archivo(QStringLiteral("salida.pdf"));
     struct Caso {
         const char* nombre;
@@ -558,9 +557,9 @@ TEST(Render, ThePrintedPageMatchesThePictureOfIt)
     const auto copia = [&](const char* clave, const QByteArray& antes, const QByteArray& despues) {
         QFile f(kEjemplos + QStringLiteral("/reports/") + QString::fromLatin1(clave) + QStringLiteral(".ini"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QByteArray texto = f.readAll();
+        const QByteArray texto = f.readAll();
         ASSERT_TRUE(texto.contains(antes));
-        d.Escribir(QString::fromLatin1(clave) + QStringLiteral(".ini"), texto.replace(antes, despues));
+        Variante(d, QString::fromLatin1(clave) + QStringLiteral(".ini"), texto, antes, despues);
     };
     d.Escribir(QStringLiteral("ventas.ini"), kVentasCiudad);
     copia("factura", "WHERE mes = :mes", "WHERE mes = :mes AND numero < 1003");
