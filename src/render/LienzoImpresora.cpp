@@ -54,7 +54,7 @@ void LienzoImpresora::Preparar()
 
 QSizeF LienzoImpresora::AreaPixeles() const
 {
-    return impresora_.pageLayout().fullRect(QPageLayout::Point).size() * (impresora_.resolution() / 72.0);
+    return impresora_.pageLayout().fullRect(QPageLayout::Point).size() * (resolucion_ / 72.0);
 }
 
 double LienzoImpresora::Width() const
@@ -181,9 +181,12 @@ void LienzoImpresora::PintarTexto(const QFont& fuente, double ascenso, const QSt
     const auto& cara = Cara(fuente);
     // The baseline lies ascenso + dy twips down the block, turned with it.
     const double abajo = (dy + ascenso) / 20;
-    const double rad = grados * std::numbers::pi / 180;
-    const double x = Puntos(origen.x()) + abajo * std::sin(rad);
-    const double y = Puntos(origen.y()) + abajo * std::cos(rad);
+    double x = Puntos(origen.x()), y = Puntos(origen.y()) + abajo;
+    if (grados != 0) {
+        const double rad = grados * std::numbers::pi / 180;
+        x += abajo * std::sin(rad);
+        y = Puntos(origen.y()) + abajo * std::cos(rad);
+    }
     Escribir([&] {
         escritor.Texto(cara, fuente.pixelSize() / 20.0, x, y, linea, color.rgb(), int(std::lround(grados * 10)));
     });
