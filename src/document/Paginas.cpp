@@ -2,6 +2,8 @@
 
 #include "runtime/Error.h"
 
+#include <algorithm>
+
 namespace qor {
 
 namespace {
@@ -90,26 +92,58 @@ const int* Paginas::PosicionesDe(const std::shared_ptr<Recordset>& rs)
     return c.pos;
 }
 
-// Appends the row, fills what every kind has (Pagina, ID, Tipo) and lets
-// `llenar` set the rest. The identifier is read after the append and before
-// the commit, through whatever filter `cuentaId` has. A value the table
-// refuses records nothing.
-void Paginas::Grabar(const std::shared_ptr<Recordset>& rs, const Recordset& cuentaId, const QString& tipo,
-                     const std::function<void(Recordset&, const int*)>& llenar)
+// Appends the row with what every kind has (Pagina, ID, Tipo) and the
+// kind's own values, each given as its column and value. The identifier
+// counts the rows of `cuentaId` through whatever filter it has, once a row
+// the host left pending is committed. A value the table refuses records
+// nothing.
+void Paginas::Grabar(const std::shared_ptr<Recordset>& rs, const Recordset& cuentaId, QStringView tipo,
+                     std::initializer_list<std::pair<int, Recordset::ValorNuevo>> valores)
 {
+    using V = Recordset::ValorNuevo;
     const int* c = PosicionesDe(rs);
-    rs->AddNew();
-    try {
-        rs->setValue(c[col::Pagina], Count());
-        rs->setValue(c[col::ID], QString::number(cuentaId.RecordCount() + 1));
-        rs->setValue(c[col::Tipo], tipo);
-        llenar(*rs, c);
-    } catch (...) {
-        rs->CancelUpdate();
-        throw;
-    }
     rs->Update();
+    char16_t id[12];
+    int largo = 0;
+    // A table that cannot count (-1) gives "0".
+    uint32_t n = uint32_t(int64_t {std::max(cuentaId.RecordCount(), -1)} + 1);
+    do
+        id[largo++] = char16_t(u'0' + n % 10);
+    while (n /= 10);
+    std::reverse(id, id + largo);
+
+    V fila[3 + kMaxValores];
+    fila[0] = V::DeEntero(c[col::Pagina], Count());
+    fila[1] = V::DeTexto(c[col::ID], QStringView(id, largo));
+    fila[2] = V::DeTexto(c[col::Tipo], tipo);
+    size_t cuantos = 3;
+    for (const auto& [columna, valor] : valores) {
+        fila[cuantos] = valor;
+        fila[cuantos++].campo = c[columna];
+    }
+    rs->AgregarFila({fila, cuantos});
 }
+
+namespace {
+
+using V = Recordset::ValorNuevo;
+
+std::pair<int, V> Real(int columna, float v)
+{
+    return {columna, V::DeReal(-1, static_cast<double>(v))};
+}
+
+std::pair<int, V> Entero(int columna, int32_t v)
+{
+    return {columna, V::DeEntero(-1, v)};
+}
+
+std::pair<int, V> Texto(int columna, QStringView v)
+{
+    return {columna, V::DeTexto(-1, v)};
+}
+
+} // namespace
 
 void Paginas::AddDato(const QVariant& DATO, float X, float Y, const QString& Font, float Size, const QString& sKey,
                       std::shared_ptr<Recordset>* RsObj, const QString& Variable, int16_t Angulo)
@@ -118,16 +152,11 @@ void Paginas::AddDato(const QVariant& DATO, float X, float Y, const QString& Fon
     const auto& rs = Destino(RsObj);
     if (!rsObjetos_)
         Lanzar(ErrObjeto);
-    Grabar(rs, *rsObjetos_, QStringLiteral("Texto"), [&](Recordset& t, const int* c) {
-        t.setValue(c[col::Dato], DATO);
-        t.setValue(c[col::DatoSF], DATO);
-        t.setValue(c[col::Font], Font.trimmed());
-        t.setValue(c[col::Size], static_cast<double>(Size));
-        t.setValue(c[col::X1], static_cast<double>(X));
-        t.setValue(c[col::Y1], static_cast<double>(Y));
-        t.setValue(c[col::Variable], Variable);
-        t.setValue(c[col::Angulo], static_cast<int32_t>(Angulo));
-    });
+    const V dato = V::De(-1, DATO);
+    Grabar(rs, *rsObjetos_, u"Texto",
+           {{col::Dato, dato}, {col::DatoSF, dato}, Texto(col::Font, QStringView(Font).trimmed()),
+            Real(col::Size, Size), Real(col::X1, X), Real(col::Y1, Y), Texto(col::Variable, Variable),
+            Entero(col::Angulo, Angulo)});
 }
 
 void Paginas::AddLinea(float X1, float Y1, float X2, float Y2, uint8_t DrawWidth, uint8_t DrawStyle, int32_t Color,
@@ -136,15 +165,9 @@ void Paginas::AddLinea(float X1, float Y1, float X2, float Y2, uint8_t DrawWidth
     Q_UNUSED(FillStyle);
     Q_UNUSED(FillColor);
     const auto& rs = Destino(RsObj);
-    Grabar(rs, *rs, QStringLiteral("Line"), [&](Recordset& t, const int* c) {
-        t.setValue(c[col::X1], static_cast<double>(X1));
-        t.setValue(c[col::Y1], static_cast<double>(Y1));
-        t.setValue(c[col::X2], static_cast<double>(X2));
-        t.setValue(c[col::Y2], static_cast<double>(Y2));
-        t.setValue(c[col::DrawWidth], static_cast<int32_t>(DrawWidth));
-        t.setValue(c[col::DrawStyle], static_cast<int32_t>(DrawStyle));
-        t.setValue(c[col::Color], Color);
-    });
+    Grabar(rs, *rs, u"Line",
+           {Real(col::X1, X1), Real(col::Y1, Y1), Real(col::X2, X2), Real(col::Y2, Y2),
+            Entero(col::DrawWidth, DrawWidth), Entero(col::DrawStyle, DrawStyle), Entero(col::Color, Color)});
 }
 
 void Paginas::AddImagen(float X1, float Y1, float Alto, float Ancho, const QString& sKey,
@@ -153,13 +176,8 @@ void Paginas::AddImagen(float X1, float Y1, float Alto, float Ancho, const QStri
     const auto& rs = Destino(RsObj);
     if (!rsObjetos_)
         Lanzar(ErrObjeto);
-    Grabar(rs, *rsObjetos_, QStringLiteral("Imagen"), [&](Recordset& t, const int* c) {
-        t.setValue(c[col::Dato], sKey);
-        t.setValue(c[col::X1], static_cast<double>(X1));
-        t.setValue(c[col::Y1], static_cast<double>(Y1));
-        t.setValue(c[col::X2], static_cast<double>(Ancho));
-        t.setValue(c[col::Y2], static_cast<double>(Alto));
-    });
+    Grabar(rs, *rsObjetos_, u"Imagen",
+           {Texto(col::Dato, sKey), Real(col::X1, X1), Real(col::Y1, Y1), Real(col::X2, Ancho), Real(col::Y2, Alto)});
 }
 
 void Paginas::AddCirculo(float X1, float Y1, float Radio, float Ini, float Fin, uint8_t DrawWidth, uint8_t DrawStyle,
@@ -173,13 +191,8 @@ void Paginas::AddCirculo(float X1, float Y1, float Radio, float Ini, float Fin, 
     const auto& rs = Destino(RsObj);
     if (!rsObjetos_)
         Lanzar(ErrObjeto);
-    Grabar(rs, *rsObjetos_, QStringLiteral("Circle"), [&](Recordset& t, const int* c) {
-        t.setValue(c[col::X1], static_cast<double>(X1));
-        t.setValue(c[col::Y1], static_cast<double>(Y1));
-        t.setValue(c[col::X2], static_cast<double>(Ini));
-        t.setValue(c[col::Y2], static_cast<double>(Fin));
-        t.setValue(c[col::Radio], static_cast<double>(Radio));
-    });
+    Grabar(rs, *rsObjetos_, u"Circle",
+           {Real(col::X1, X1), Real(col::Y1, Y1), Real(col::X2, Ini), Real(col::Y2, Fin), Real(col::Radio, Radio)});
 }
 
 } // namespace qor

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace qor {
@@ -98,8 +99,10 @@ private:
     };
     const std::shared_ptr<Recordset>& Destino(std::shared_ptr<Recordset>* RsObj) const;
     const int* PosicionesDe(const std::shared_ptr<Recordset>& rs);
-    void Grabar(const std::shared_ptr<Recordset>& rs, const Recordset& cuentaId, const QString& tipo,
-                const std::function<void(Recordset&, const int*)>& llenar);
+    // At most this many values besides Pagina, ID and Tipo.
+    static constexpr int kMaxValores = 9;
+    void Grabar(const std::shared_ptr<Recordset>& rs, const Recordset& cuentaId, QStringView tipo,
+                std::initializer_list<std::pair<int, Recordset::ValorNuevo>> valores);
 
     Coleccion<cPagina> paginas_;
     std::shared_ptr<cPagina> actual_;

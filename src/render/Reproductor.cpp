@@ -7,9 +7,12 @@ namespace qor {
 
 namespace {
 
-// Where the columns the replay reads sit in one table.
+// Where the columns the replay reads sit in one table, and whether each can
+// be read where the table keeps it: hosts may give their own tables, whose
+// columns can be of any type.
 struct Columnas {
     int tipo, dato, font, size, x1, y1, x2, y2, drawStyle, drawWidth, radio, angulo;
+    uint32_t texto = 0, numero = 0, entero = 0; // bit per column position below 32
 
     explicit Columnas(const Recordset& t)
     {
@@ -17,6 +20,17 @@ struct Columnas {
             const int p = t.FieldIndex(QString::fromUtf16(nombre));
             if (p < 0)
                 Lanzar(ErrCampo);
+            if (p < 32) {
+                const TipoCampo tc = t.FieldType(p);
+                const uint32_t bit = uint32_t(1) << p;
+                if (tc == TipoCampo::Texto)
+                    texto |= bit;
+                if (tc == TipoCampo::Entero16 || tc == TipoCampo::Entero32)
+                    entero |= bit;
+                if (tc == TipoCampo::Entero16 || tc == TipoCampo::Entero32 || tc == TipoCampo::Doble
+                    || tc == TipoCampo::Decimal)
+                    numero |= bit;
+            }
             return p;
         };
         tipo = pos(u"Tipo");
@@ -32,6 +46,8 @@ struct Columnas {
         radio = pos(u"Radio");
         angulo = pos(u"Angulo");
     }
+
+    static bool Tiene(uint32_t bits, int campo) { return campo < 32 && ((bits >> campo) & 1u); }
 };
 
 // A host's table may not know its count (-1): then only the cursor tells.
@@ -42,49 +58,76 @@ bool Vacia(Recordset& t)
 }
 
 // A column a row kind leaves empty reads as zero.
-double Numero(const Recordset& t, int campo)
+double Numero(const Recordset& t, const Columnas& c, int campo)
 {
+    if (Columnas::Tiene(c.numero, campo))
+        return t.NumeroActual(campo);
     const QVariant v = t.Value(campo);
     return v.isNull() ? 0.0 : CDbl(v);
 }
 
-int32_t Entero(const Recordset& t, int campo)
+int32_t Entero(const Recordset& t, const Columnas& c, int campo)
 {
+    if (Columnas::Tiene(c.entero, campo))
+        return int32_t(t.NumeroActual(campo));
     const QVariant v = t.Value(campo);
     return v.isNull() ? 0 : CLng(v);
 }
 
-QString Texto(const Recordset& t, int campo)
+QString Texto(const Recordset& t, const Columnas& c, int campo)
 {
+    if (Columnas::Tiene(c.texto, campo))
+        return t.TextoActual(campo).toString();
     const QVariant v = t.Value(campo);
     return v.isNull() ? QString() : CStr(v);
 }
 
-void DibujarTexto(const VistaDocumento& doc, const Recordset& t, const Columnas& c, Lienzo& lienzo, double factor,
-                  int16_t pagina, bool sustituir)
+// The text where the table keeps it, or converted into `copia`.
+QStringView Vista(const Recordset& t, const Columnas& c, int campo, QString& copia)
 {
-    const double x = Numero(t, c.x1);
-    const double y = Numero(t, c.y1);
+    if (Columnas::Tiene(c.texto, campo))
+        return t.TextoActual(campo);
+    copia = Texto(t, c, campo);
+    return copia;
+}
+
+// Rows of a page mostly share their font: the last one found is kept.
+struct UltimaFuente {
+    QString clave;
+    std::shared_ptr<cFont> fuente;
+};
+
+void DibujarTexto(const VistaDocumento& doc, const Recordset& t, const Columnas& c, Lienzo& lienzo, double factor,
+                  int16_t pagina, bool sustituir, UltimaFuente& ultima)
+{
+    const double x = Numero(t, c, c.x1);
+    const double y = Numero(t, c, c.y1);
     lienzo.setCurrentX(x);
     lienzo.setCurrentY(y);
 
     if (!doc.fuentes)
         Lanzar(ErrObjeto);
-    const auto fuente = doc.fuentes->Item(Texto(t, c.font));
+    QString copia;
+    const QStringView clave = Vista(t, c, c.font, copia);
+    if (!ultima.fuente || clave != ultima.clave || clave.isNull() != ultima.clave.isNull()) {
+        ultima.clave = clave.toString();
+        ultima.fuente = doc.fuentes->Item(ultima.clave);
+    }
+    const auto& fuente = ultima.fuente;
     if (!fuente)
         Lanzar(ErrObjeto);
     lienzo.setFontName(fuente->Nombre);
     lienzo.setFontBold(fuente->FontBold);
     lienzo.setFontItalic(fuente->FontItalic);
-    lienzo.setFontSize(Numero(t, c.size) * factor);
+    lienzo.setFontSize(Numero(t, c, c.size) * factor);
 
-    QString texto = Texto(t, c.dato);
+    QString texto = Texto(t, c, c.dato);
     if (sustituir) {
         texto.replace(QStringLiteral("{Pag}"), QString::number(pagina));
         texto.replace(QStringLiteral("{Pags}"), QString::number(doc.paginas));
     }
 
-    const int32_t angulo = Entero(t, c.angulo);
+    const int32_t angulo = Entero(t, c, c.angulo);
     if (angulo == 0)
         lienzo.Print(texto);
     else
@@ -93,18 +136,18 @@ void DibujarTexto(const VistaDocumento& doc, const Recordset& t, const Columnas&
 
 void DibujarLinea(const Recordset& t, const Columnas& c, Lienzo& lienzo)
 {
-    const double x1 = Numero(t, c.x1);
-    const double y1 = Numero(t, c.y1);
-    const double x2 = Numero(t, c.x2);
-    const double y2 = Numero(t, c.y2);
-    const int32_t estilo = Entero(t, c.drawStyle);
+    const double x1 = Numero(t, c, c.x1);
+    const double y1 = Numero(t, c, c.y1);
+    const double x2 = Numero(t, c, c.x2);
+    const double y2 = Numero(t, c, c.y2);
+    const int32_t estilo = Entero(t, c, c.drawStyle);
     if (estilo > vbInsideSolid) {
         // A double rule: two strokes 24 twips apart, as wide as the canvas already draws.
         lienzo.setDrawStyle(estilo - vbInsideSolid);
         lienzo.Line(x1, y1 - 12, x2, y2 - 12);
         lienzo.Line(x1, y1 + 12, x2, y2 + 12);
     } else {
-        lienzo.setDrawWidth(Entero(t, c.drawWidth));
+        lienzo.setDrawWidth(Entero(t, c, c.drawWidth));
         lienzo.setDrawStyle(estilo);
         lienzo.Line(x1, y1, x2, y2);
     }
@@ -118,21 +161,44 @@ void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lien
     if (!tabla || Vacia(*tabla))
         return;
     const Columnas c(*tabla);
+    UltimaFuente fuente;
+    // Kinds repeat row after row: the last one's name and what it was.
+    enum class Clase { Otra, Texto, Linea, Circulo, Imagen };
+    QString ultimoTipo;
+    Clase clase = Clase::Otra;
+    bool hayTipo = false;
+    QString copia;
     for (tabla->MoveFirst(); !tabla->Eof(); tabla->MoveNext()) {
-        const QString tipo = Texto(*tabla, c.tipo);
-        if (tipo.compare(u"TEXTO", Qt::CaseInsensitive) == 0) {
-            DibujarTexto(doc, *tabla, c, lienzo, factor, pagina, sustituir);
-        } else if (tipo.compare(u"LINE", Qt::CaseInsensitive) == 0) {
+        const QStringView tipo = Vista(*tabla, c, c.tipo, copia);
+        if (!hayTipo || tipo != ultimoTipo) {
+            hayTipo = true;
+            ultimoTipo = tipo.toString();
+            clase = tipo.compare(u"TEXTO", Qt::CaseInsensitive) == 0 ? Clase::Texto
+                : tipo.compare(u"LINE", Qt::CaseInsensitive) == 0    ? Clase::Linea
+                : tipo.compare(u"CIRCLE", Qt::CaseInsensitive) == 0  ? Clase::Circulo
+                : tipo.compare(u"IMAGEN", Qt::CaseInsensitive) == 0  ? Clase::Imagen
+                                                                      : Clase::Otra;
+        }
+        switch (clase) {
+        case Clase::Texto:
+            DibujarTexto(doc, *tabla, c, lienzo, factor, pagina, sustituir, fuente);
+            break;
+        case Clase::Linea:
             DibujarLinea(*tabla, c, lienzo);
-        } else if (tipo.compare(u"CIRCLE", Qt::CaseInsensitive) == 0) {
-            lienzo.Circle(Numero(*tabla, c.x1), Numero(*tabla, c.y1), Numero(*tabla, c.radio), Numero(*tabla, c.x2),
-                          Numero(*tabla, c.y2));
-        } else if (tipo.compare(u"IMAGEN", Qt::CaseInsensitive) == 0) {
+            break;
+        case Clase::Circulo:
+            lienzo.Circle(Numero(*tabla, c, c.x1), Numero(*tabla, c, c.y1), Numero(*tabla, c, c.radio),
+                          Numero(*tabla, c, c.x2), Numero(*tabla, c, c.y2));
+            break;
+        case Clase::Imagen:
             if (doc.imagen) {
-                if (const auto img = doc.imagen(Texto(*tabla, c.dato)))
-                    lienzo.PaintPicture(*img, Numero(*tabla, c.x1), Numero(*tabla, c.y1), Numero(*tabla, c.x2),
-                                        Numero(*tabla, c.y2));
+                if (const auto img = doc.imagen(Texto(*tabla, c, c.dato)))
+                    lienzo.PaintPicture(*img, Numero(*tabla, c, c.x1), Numero(*tabla, c, c.y1),
+                                        Numero(*tabla, c, c.x2), Numero(*tabla, c, c.y2));
             }
+            break;
+        case Clase::Otra:
+            break;
         }
     }
 }

@@ -271,9 +271,143 @@ void Recordset::Update()
     auto& v = *vista_;
     if (!v.pendiente)
         return;
-    const uint32_t fila = d.Anexar(v.celdas, v.tocadas);
+    v.lista.clear();
+    for (int c : v.tocadas) {
+        const Pendiente& p = v.celdas[size_t(c)];
+        if (!p.nulo)
+            v.lista.push_back({c, p.entero, p.real, p.texto});
+    }
+    const uint32_t fila = d.Anexar(v.lista.data(), v.lista.size());
     v.LimpiarPendiente();
     v.IrANueva(d, *this, fila);
+}
+
+Recordset::ValorNuevo Recordset::ValorNuevo::De(int campo, const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return DeTexto(campo, *static_cast<const QString*>(v.constData()));
+    ValorNuevo r;
+    r.campo = campo;
+    r.variante = &v;
+    return r;
+}
+
+void Recordset::AgregarFila(std::span<const ValorNuevo> valores)
+{
+    auto& d = *datos_;
+    ExigirAbierto(d.abierto);
+    auto& v = *vista_;
+    if (v.pendiente)
+        Update();
+    v.lista.clear();
+    if (v.convertidas.size() < valores.size())
+        v.convertidas.resize(valores.size());
+    // Every value is checked before the first is stored.
+    using C = ValorNuevo::Clase;
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const ValorNuevo& x = valores[i];
+        if (x.campo < 0 || x.campo >= int(d.campos.size()))
+            Lanzar(ErrCampo);
+        const Columna& col = d.campos[size_t(x.campo)];
+        const TipoCampo t = col.tipo;
+        const bool real = t == TipoCampo::Doble || t == TipoCampo::Decimal;
+        if (x.clase == C::Texto && t == TipoCampo::Texto) {
+            if (col.tamano > 0 && x.texto.size() > col.tamano)
+                Lanzar(ErrDatoLargo);
+            v.lista.push_back({x.campo, 0, 0, x.texto});
+        } else if (x.clase == C::Real && real) {
+            v.lista.push_back({x.campo, 0, x.real, {}});
+        } else if (x.clase == C::Entero && real) {
+            v.lista.push_back({x.campo, 0, double(x.entero), {}});
+        } else if (x.clase == C::Entero && t == TipoCampo::Entero32 && x.entero >= std::numeric_limits<int32_t>::min()
+                   && x.entero <= std::numeric_limits<int32_t>::max()) {
+            v.lista.push_back({x.campo, x.entero, 0, {}});
+        } else {
+            QVariant propia;
+            switch (x.clase) {
+            case C::Texto:
+                propia = x.texto.toString();
+                break;
+            case C::Entero:
+                propia = qlonglong(x.entero);
+                break;
+            case C::Real:
+                propia = x.real;
+                break;
+            case C::Variante:
+                break;
+            }
+            Pendiente& p = v.convertidas[i];
+            Convertir(col, x.variante ? *x.variante : propia, p);
+            if (!p.nulo)
+                v.lista.push_back({x.campo, p.entero, p.real, p.texto});
+        }
+    }
+    const uint32_t fila = d.Anexar(v.lista.data(), v.lista.size());
+    for (size_t i = 0; i < valores.size(); ++i)
+        v.convertidas[i].texto = QString();
+    v.IrANueva(d, *this, fila);
+}
+
+QStringView Recordset::TextoActual(int campo) const
+{
+    const auto& d = *datos_;
+    ExigirAbierto(d.abierto);
+    if (campo < 0 || campo >= int(d.campos.size()))
+        Lanzar(ErrCampo);
+    const Columna& col = d.campos[size_t(campo)];
+    if (col.tipo != TipoCampo::Texto)
+        Lanzar(ErrTipos);
+    const auto& v = *vista_;
+    if (v.pendiente) {
+        const Pendiente& p = v.celdas[size_t(campo)];
+        if (p.nulo)
+            return {};
+        return p.texto.isEmpty() ? QStringView(u"", 0) : QStringView(p.texto);
+    }
+    if (v.estado != Vista::Estado::Fila)
+        Lanzar(ErrSinRegistro);
+    uint32_t k;
+    const Segmento* s = col.Celda(v.Fila(v.pos), k);
+    return s ? d.textos.Ver(Leer<uint32_t>(*s, k)) : QStringView();
+}
+
+double Recordset::NumeroActual(int campo) const
+{
+    const auto& d = *datos_;
+    ExigirAbierto(d.abierto);
+    if (campo < 0 || campo >= int(d.campos.size()))
+        Lanzar(ErrCampo);
+    const Columna& col = d.campos[size_t(campo)];
+    const auto& v = *vista_;
+    if (v.pendiente) {
+        const Pendiente& p = v.celdas[size_t(campo)];
+        switch (col.tipo) {
+        case TipoCampo::Entero16:
+        case TipoCampo::Entero32:
+            return p.nulo ? 0 : double(p.entero);
+        case TipoCampo::Doble:
+        case TipoCampo::Decimal:
+            return p.nulo ? 0 : p.real;
+        default:
+            Lanzar(ErrTipos);
+        }
+    }
+    if (v.estado != Vista::Estado::Fila)
+        Lanzar(ErrSinRegistro);
+    uint32_t k = 0;
+    const Segmento* s = col.Celda(v.Fila(v.pos), k);
+    switch (col.tipo) {
+    case TipoCampo::Entero16:
+        return s ? Leer<int16_t>(*s, k) : 0;
+    case TipoCampo::Entero32:
+        return s ? Leer<int32_t>(*s, k) : 0;
+    case TipoCampo::Doble:
+    case TipoCampo::Decimal:
+        return s ? Leer<double>(*s, k) : 0;
+    default:
+        Lanzar(ErrTipos);
+    }
 }
 
 void Recordset::CancelUpdate()

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace qor {
@@ -87,6 +88,35 @@ public:
     // and decimals double, Booleans bool, dates QDateTime.
     QVariant Value(const QString& campo) const;
     QVariant Value(int campo) const;
+
+    // --- whole rows, for loops over many of them ---------------------------
+    // One value of a row given to AgregarFila. Texts are only read during the call.
+    struct ValorNuevo {
+        enum class Clase : uint8_t { Texto, Entero, Real, Variante };
+        int campo = -1;
+        Clase clase = Clase::Variante;
+        QStringView texto;
+        int64_t entero = 0;
+        double real = 0;
+        const QVariant* variante = nullptr;
+
+        static ValorNuevo DeTexto(int campo, QStringView t) { return {campo, Clase::Texto, t}; }
+        static ValorNuevo DeEntero(int campo, int64_t v) { return {campo, Clase::Entero, {}, v}; }
+        static ValorNuevo DeReal(int campo, double v) { return {campo, Clase::Real, {}, 0, v}; }
+        // A text variant is taken as its text; any other goes through the conversions of setValue.
+        static ValorNuevo De(int campo, const QVariant& v);
+    };
+    // Appends one row and makes it current, as AddNew, a setValue per value
+    // and Update would, with their conversions and errors, but without
+    // building variants. A value the table refuses appends nothing.
+    void AgregarFila(std::span<const ValorNuevo> valores);
+
+    // The current row's text field where the table keeps it, valid while the
+    // table lives; a null field is a null view. 13 for a field of another type.
+    QStringView TextoActual(int campo) const;
+    // The current row's integer, real or decimal field; 0 for a null one.
+    // 13 for a field of another type.
+    double NumeroActual(int campo) const;
 
     // --- cursor -----------------------------------------------------------
     // MoveFirst / MoveLast on an empty view, MoveNext at EOF and MovePrevious

@@ -171,6 +171,41 @@ TEST(Reproduccion, RotatedRowsDrawTheirOwnText)
     EXPECT_EQ(lienzo.FontName(), QStringLiteral("Times New Roman"));
 }
 
+// A host may hand over a table of its own whose columns are all texts: the
+// replay reads them as the recorded ones, kinds and fonts changing row by row.
+TEST(Reproduccion, AHostTableOfTextColumnsDrawsAsARecordedOne)
+{
+    auto d = Documento(1);
+    auto rs = std::make_shared<Recordset>();
+    for (const char* c : {"ID", "Pagina", "Tipo", "Dato", "Font", "Size", "X1", "Y1", "X2", "Y2", "DrawStyle",
+                          "DrawWidth", "Radio", "Angulo"})
+        rs->AppendField(QString::fromLatin1(c), TipoCampo::Texto);
+    rs->Open();
+    using Fila = std::initializer_list<std::pair<const char*, const char*>>;
+    for (const Fila& fila : {Fila {{"Tipo", "texto"}, {"Dato", "a"}, {"Font", "F1"}, {"Size", "10"}, {"X1", "100"},
+                                   {"Y1", "50"}, {"Angulo", "0"}},
+                             Fila {{"Tipo", "Line"}, {"X1", "1"}, {"Y1", "2"}, {"X2", "3"}, {"Y2", "4.5"},
+                                   {"DrawWidth", "2"}, {"DrawStyle", "1"}},
+                             Fila {{"Tipo", "Texto"}, {"Dato", "b"}, {"Font", "F2"}, {"Size", "12"}, {"X1", "300"},
+                                   {"Y1", "400"}},
+                             Fila {{"Tipo", "Texto"}, {"Dato", "c"}, {"Font", "F1"}, {"Size", "8"}, {"X1", "0"},
+                                   {"Y1", "0"}}}) {
+        rs->AddNew();
+        for (const auto& [campo, valor] : fila)
+            rs->setValue(QString::fromLatin1(campo), QString::fromLatin1(valor));
+        rs->Update();
+    }
+    LienzoGrabador lienzo;
+    ImprimirObjetos(*d, rs.get(), lienzo, 1, 1, false);
+    QStringList esperado = Texto("Arial", 10, 100, 50, QStringLiteral("a"));
+    esperado << "setDrawWidth(2)"
+             << "setDrawStyle(1)"
+             << "Line(1,2,3,4.5)";
+    esperado << Texto("Times New Roman", 12, 300, 400, QStringLiteral("b"));
+    esperado << Texto("Arial", 8, 0, 0, QStringLiteral("c"));
+    EXPECT_EQ(lienzo.Registro(), esperado);
+}
+
 TEST(Reproduccion, ReplayNeedsAFontTableForTexts)
 {
     auto d = Documento(1);

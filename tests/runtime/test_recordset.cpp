@@ -269,6 +269,99 @@ TEST(RecordsetValores, ConversionRechazadaDejaElValorAnteriorYLaFilaUsable)
     }
 }
 
+// A whole row given at once stores what a setValue per value would, typed
+// values included, and refuses what it refuses, leaving no row behind.
+TEST(RecordsetValores, FilaEnteraComoValorPorValor)
+{
+    using V = Recordset::ValorNuevo;
+    struct Caso {
+        TipoCampo tipo;
+        int tamano;
+        QVariant entrada;
+    };
+    const Caso casos[] = {
+        {TipoCampo::Texto, 0, QStringLiteral("hola")}, {TipoCampo::Texto, 0, QString()},
+        {TipoCampo::Texto, 3, QStringLiteral("abcd")}, {TipoCampo::Texto, 0, 7},
+        {TipoCampo::Texto, 0, 3.5},                    {TipoCampo::Texto, 0, QVariant()},
+        {TipoCampo::Entero16, 0, -32768},              {TipoCampo::Entero16, 0, 40000},
+        {TipoCampo::Entero16, 0, 2.5},                 {TipoCampo::Entero32, 0, 2147483647},
+        {TipoCampo::Entero32, 0, qlonglong(1) << 40},  {TipoCampo::Entero32, 0, 3.5},
+        {TipoCampo::Entero32, 0, QStringLiteral("12")}, {TipoCampo::Entero32, 0, QStringLiteral("x")},
+        {TipoCampo::Doble, 0, 7},                      {TipoCampo::Doble, 0, -1.25e-7},
+        {TipoCampo::Doble, 0, QStringLiteral("1.5")},  {TipoCampo::Decimal, 0, 1234.5678},
+        {TipoCampo::Booleano, 0, -1},                  {TipoCampo::Fecha, 0, QStringLiteral("2024-02-29")},
+        {TipoCampo::Fecha, 0, 45000},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entrada.toString().toStdString() + " as type " + std::to_string(int(c.tipo)));
+        const auto nueva = [&] {
+            auto rs = std::make_unique<Recordset>();
+            rs->AppendField("N", TipoCampo::Entero32);
+            rs->AppendField("V", c.tipo, c.tamano);
+            rs->Open();
+            return rs;
+        };
+        auto uno = nueva();
+        uno->AddNew();
+        uno->setValue(0, 1);
+        const int errorUno = NumeroDeError([&] { uno->setValue(1, c.entrada); });
+        uno->Update();
+
+        const QString texto = c.entrada.toString();
+        const int tipo = c.entrada.typeId();
+        const V valor = tipo == QMetaType::QString ? V::DeTexto(1, texto)
+            : tipo == QMetaType::Int || tipo == QMetaType::LongLong ? V::DeEntero(1, c.entrada.toLongLong())
+            : tipo == QMetaType::Double ? V::DeReal(1, c.entrada.toDouble())
+                                        : V::De(1, c.entrada);
+        for (const V& v : {valor, V::De(1, c.entrada)}) {
+            auto todo = nueva();
+            const V fila[] = {V::DeEntero(0, 1), v};
+            EXPECT_EQ(NumeroDeError([&] { todo->AgregarFila(fila); }), errorUno);
+            if (errorUno) {
+                EXPECT_EQ(todo->RecordCount(), 0);
+                continue;
+            }
+            ASSERT_EQ(todo->RecordCount(), 1);
+            EXPECT_EQ(todo->AbsolutePosition(), 1);
+            const QVariant esperado = uno->Value(1);
+            EXPECT_EQ(todo->Value(1).isValid(), esperado.isValid());
+            EXPECT_EQ(todo->Value(1), esperado);
+            if (c.tipo == TipoCampo::Texto) {
+                EXPECT_EQ(todo->TextoActual(1).toString(), esperado.toString());
+            } else if (c.tipo != TipoCampo::Booleano && c.tipo != TipoCampo::Fecha) {
+                EXPECT_EQ(todo->NumeroActual(1), esperado.toDouble());
+            }
+        }
+    }
+}
+
+// The typed reads answer as Value does, a null field included, and refuse
+// a field of another type.
+TEST(RecordsetValores, LecturasTipadas)
+{
+    auto rs = Tabla({{"T", TipoCampo::Texto}, {"E", TipoCampo::Entero16}, {"D", TipoCampo::Doble},
+                     {"F", TipoCampo::Fecha}});
+    Anexar(*rs, {{"T", QStringLiteral("uno")}, {"E", -3}, {"D", 2.5}});
+    Anexar(*rs, {{"F", QDate(2024, 1, 1)}});
+    rs->MoveFirst();
+    EXPECT_EQ(rs->TextoActual(0), u"uno");
+    EXPECT_EQ(rs->NumeroActual(1), -3);
+    EXPECT_EQ(rs->NumeroActual(2), 2.5);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->TextoActual(0).isNull());
+    EXPECT_EQ(rs->NumeroActual(1), 0);
+    EXPECT_EQ(NumeroDeError([&] { rs->NumeroActual(3); }), ErrTipos);
+    EXPECT_EQ(NumeroDeError([&] { rs->TextoActual(2); }), ErrTipos);
+    rs->AddNew();
+    rs->setValue(0, QStringLiteral("pendiente"));
+    rs->setValue(2, 9.0);
+    EXPECT_EQ(rs->TextoActual(0), u"pendiente");
+    EXPECT_EQ(rs->NumeroActual(2), 9);
+    rs->Update();
+    rs->MoveNext();
+    EXPECT_EQ(NumeroDeError([&] { rs->TextoActual(0); }), ErrSinRegistro);
+}
+
 TEST(RecordsetValores, NumerosDeTextoSeLeenEnElLocale)
 {
     LocaleTemporal es(QLocale(QLocale::Spanish, QLocale::Spain));

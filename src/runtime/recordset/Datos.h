@@ -31,6 +31,14 @@ struct Pendiente {
     QString texto;
 };
 
+// A value converted and checked for its column, ready to be stored.
+struct Lista {
+    int campo;
+    int64_t entero; // Entero16/32, Booleano, Fecha key
+    double real;
+    QStringView texto;
+};
+
 } // namespace recordset
 
 // The rows and schema every clone of a table shares.
@@ -101,7 +109,7 @@ struct Recordset::Datos {
         uint32_t ref;
     };
 
-    uint32_t GuardarTexto(recordset::Columna& col, const QString& s, TextoFila* fila, int& enFila)
+    uint32_t GuardarTexto(recordset::Columna& col, QStringView s, TextoFila* fila, int& enFila)
     {
         const qsizetype n = s.size();
         if (n == 0)
@@ -119,7 +127,7 @@ struct Recordset::Datos {
         if (n <= kInternarHasta && col.internar) {
             if (col.intentos < 4096 && ++col.intentos == 4096 && col.aciertos * 4 < col.intentos)
                 col.internar = false;
-            auto it = internados.constFind(QStringView(s));
+            auto it = internados.constFind(s);
             if (it != internados.constEnd()) {
                 ++col.aciertos;
                 ref = it.value();
@@ -137,8 +145,8 @@ struct Recordset::Datos {
         return ref;
     }
 
-    // Commits the touched cells as a new row; returns its number.
-    uint32_t Anexar(const std::vector<recordset::Pendiente>& celdas, const std::vector<int>& tocadas)
+    // Commits the cells as a new row (the fields not given stay null); returns its number.
+    uint32_t Anexar(const recordset::Lista* celdas, size_t n)
     {
         using namespace recordset;
         if (filas == kMaxFilas)
@@ -148,11 +156,9 @@ struct Recordset::Datos {
         TextoFila textosFila[8];
         int enFila = 0;
         try {
-            for (int c : tocadas) {
-                const Pendiente& p = celdas[size_t(c)];
-                if (p.nulo)
-                    continue;
-                Columna& col = campos[size_t(c)];
+            for (size_t i = 0; i < n; ++i) {
+                const Lista& p = celdas[i];
+                Columna& col = campos[size_t(p.campo)];
                 Segmento& s = col.ParaEscribir(r);
                 switch (col.tipo) {
                 case TipoCampo::Texto:
@@ -182,8 +188,8 @@ struct Recordset::Datos {
             }
         } catch (...) {
             // Leave no half-written row behind for the next one to inherit.
-            for (int c : tocadas) {
-                Columna& col = campos[size_t(c)];
+            for (size_t i = 0; i < n; ++i) {
+                Columna& col = campos[size_t(celdas[i].campo)];
                 const uint32_t b = r >> kBitsBloque;
                 if (b < col.segmentos.size() && col.segmentos[b] && k < col.segmentos[b]->cap)
                     col.segmentos[b]->presentes[k >> 6] &= ~(uint64_t(1) << (k & 63));

@@ -41,6 +41,10 @@ struct Recordset::Vista {
     uint32_t posPrevia = 0;
     std::vector<recordset::Pendiente> celdas;
     std::vector<int> tocadas;
+    // Reused by every commit: the values ready to store, and the conversions
+    // AgregarFila makes for values not of their field's type.
+    std::vector<recordset::Lista> lista;
+    std::vector<recordset::Pendiente> convertidas;
 
     void QuitarFiltro();
     void Refrescar(Datos& d);
