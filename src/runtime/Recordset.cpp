@@ -288,6 +288,7 @@ Recordset::ValorNuevo Recordset::ValorNuevo::De(int campo, const QVariant& v)
         return DeTexto(campo, *static_cast<const QString*>(v.constData()));
     ValorNuevo r;
     r.campo = campo;
+    r.clase = Clase::Variante;
     r.variante = &v;
     return r;
 }
@@ -299,14 +300,19 @@ void Recordset::AgregarFila(std::span<const ValorNuevo> valores)
     auto& v = *vista_;
     if (v.pendiente)
         Update();
-    v.lista.clear();
-    if (v.convertidas.size() < valores.size())
-        v.convertidas.resize(valores.size());
+    // A row of the page store fits on the stack.
+    Lista enPila[24];
+    if (valores.size() > std::size(enPila))
+        v.lista.resize(valores.size());
+    Lista* lista = valores.size() > std::size(enPila) ? v.lista.data() : enPila;
+    size_t n = 0;
+    size_t convertidas = 0;
     // Every value is checked before the first is stored.
     using C = ValorNuevo::Clase;
+    const int campos = int(d.campos.size());
     for (size_t i = 0; i < valores.size(); ++i) {
         const ValorNuevo& x = valores[i];
-        if (x.campo < 0 || x.campo >= int(d.campos.size()))
+        if (x.campo < 0 || x.campo >= campos)
             Lanzar(ErrCampo);
         const Columna& col = d.campos[size_t(x.campo)];
         const TipoCampo t = col.tipo;
@@ -314,14 +320,14 @@ void Recordset::AgregarFila(std::span<const ValorNuevo> valores)
         if (x.clase == C::Texto && t == TipoCampo::Texto) {
             if (col.tamano > 0 && x.texto.size() > col.tamano)
                 Lanzar(ErrDatoLargo);
-            v.lista.push_back({x.campo, 0, 0, x.texto});
+            lista[n++] = {x.campo, 0, 0, x.texto};
         } else if (x.clase == C::Real && real) {
-            v.lista.push_back({x.campo, 0, x.real, {}});
+            lista[n++] = {x.campo, 0, x.real, {}};
         } else if (x.clase == C::Entero && real) {
-            v.lista.push_back({x.campo, 0, double(x.entero), {}});
+            lista[n++] = {x.campo, 0, double(x.entero), {}};
         } else if (x.clase == C::Entero && t == TipoCampo::Entero32 && x.entero >= std::numeric_limits<int32_t>::min()
                    && x.entero <= std::numeric_limits<int32_t>::max()) {
-            v.lista.push_back({x.campo, x.entero, 0, {}});
+            lista[n++] = {x.campo, x.entero, 0, {}};
         } else {
             QVariant propia;
             switch (x.clase) {
@@ -337,15 +343,26 @@ void Recordset::AgregarFila(std::span<const ValorNuevo> valores)
             case C::Variante:
                 break;
             }
-            Pendiente& p = v.convertidas[i];
-            Convertir(col, x.variante ? *x.variante : propia, p);
+            if (v.convertidas.size() <= convertidas)
+                v.convertidas.resize(convertidas + 1);
+            Pendiente& p = v.convertidas[convertidas++];
+            Convertir(col, x.clase == C::Variante ? *x.variante : propia, p);
             if (!p.nulo)
-                v.lista.push_back({x.campo, p.entero, p.real, p.texto});
+                lista[n++] = {x.campo, p.entero, p.real, p.texto};
         }
     }
-    const uint32_t fila = d.Anexar(v.lista.data(), v.lista.size());
-    for (size_t i = 0; i < valores.size(); ++i)
-        v.convertidas[i].texto = QString();
+    const auto soltar = [&] {
+        for (size_t i = 0; i < convertidas; ++i)
+            v.convertidas[i].texto = QString();
+    };
+    uint32_t fila;
+    try {
+        fila = d.Anexar(lista, n);
+    } catch (...) {
+        soltar();
+        throw;
+    }
+    soltar();
     v.IrANueva(d, *this, fila);
 }
 

@@ -95,14 +95,37 @@ public:
         enum class Clase : uint8_t { Texto, Entero, Real, Variante };
         int campo = -1;
         Clase clase = Clase::Variante;
+        union {
+            int64_t entero = 0;
+            double real;
+            const QVariant* variante;
+        };
         QStringView texto;
-        int64_t entero = 0;
-        double real = 0;
-        const QVariant* variante = nullptr;
 
-        static ValorNuevo DeTexto(int campo, QStringView t) { return {campo, Clase::Texto, t}; }
-        static ValorNuevo DeEntero(int campo, int64_t v) { return {campo, Clase::Entero, {}, v}; }
-        static ValorNuevo DeReal(int campo, double v) { return {campo, Clase::Real, {}, 0, v}; }
+        static ValorNuevo DeTexto(int campo, QStringView t)
+        {
+            ValorNuevo v;
+            v.campo = campo;
+            v.clase = Clase::Texto;
+            v.texto = t;
+            return v;
+        }
+        static ValorNuevo DeEntero(int campo, int64_t x)
+        {
+            ValorNuevo v;
+            v.campo = campo;
+            v.clase = Clase::Entero;
+            v.entero = x;
+            return v;
+        }
+        static ValorNuevo DeReal(int campo, double x)
+        {
+            ValorNuevo v;
+            v.campo = campo;
+            v.clase = Clase::Real;
+            v.real = x;
+            return v;
+        }
         // A text variant is taken as its text; any other goes through the conversions of setValue.
         static ValorNuevo De(int campo, const QVariant& v);
     };

@@ -760,10 +760,10 @@ TEST(LienzoImpresoraPdf, AFullDiskIsAnErrorAndTheOldFileStays)
     struct Caso {
         const char* nombre;
         int kb;
-        int paginas;
+        int paginas; // the first: enough to pass the writer's 256 KB block, whatever the compression
         bool enPagina; // fills while pages are made, else only at the end
     };
-    for (const Caso c : {Caso {"while pages are made", 64, 400, true}, Caso {"at the end", 8, 1, false}}) {
+    for (const Caso c : {Caso {"while pages are made", 64, 5000, true}, Caso {"at the end", 8, 1, false}}) {
         SCOPED_TRACE(c.nombre);
         PocoEspacio disco(c.kb);
         ASSERT_TRUE(disco.Listo());

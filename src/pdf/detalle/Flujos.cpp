@@ -4,7 +4,7 @@
 
 #include <QFileDevice>
 #include <algorithm>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace qor::pdf::detalle {
 
@@ -15,50 +15,29 @@ constexpr size_t kBloque = 256 * 1024;
 } // namespace
 
 struct Compresor::Estado {
-    z_stream z {};
+    libdeflate_compressor* c = nullptr;
 };
 
 Compresor::Compresor(int nivel)
     : z_(std::make_unique<Estado>())
 {
-    // A page's stream is a few kilobytes: a hash table of 4096 entries finds
-    // its repeats as well as the default 32768, and clearing it for every
-    // page costs an eighth.
-    if (deflateInit2(&z_->z, nivel, Z_DEFLATED, 15, 5, Z_DEFAULT_STRATEGY) != Z_OK)
+    z_->c = libdeflate_alloc_compressor(nivel);
+    if (!z_->c)
         throw Error(ErrMemoria);
 }
 
 Compresor::~Compresor()
 {
-    deflateEnd(&z_->z);
+    libdeflate_free_compressor(z_->c);
 }
 
 void Compresor::Comprimir(const char* datos, size_t tamano, std::string& salida)
 {
-    constexpr size_t kMaxZlib = size_t(1) << 30; // zlib counts in uInt
-    z_stream& z = z_->z;
-    deflateReset(&z);
-    salida.resize(deflateBound(&z, uLong(std::min(tamano, kMaxZlib))) + 64);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos));
-    z.avail_in = 0;
-    size_t porDar = tamano;
-    size_t hecho = 0;
-    int r;
-    do {
-        if (z.avail_in == 0 && porDar > 0) {
-            z.avail_in = uInt(std::min(porDar, kMaxZlib));
-            porDar -= z.avail_in;
-        }
-        if (salida.size() == hecho)
-            salida.resize(salida.size() * 2);
-        z.next_out = reinterpret_cast<Bytef*>(salida.data() + hecho);
-        z.avail_out = uInt(std::min(salida.size() - hecho, kMaxZlib));
-        const uInt libre = z.avail_out;
-        r = deflate(&z, porDar == 0 ? Z_FINISH : Z_NO_FLUSH);
-        hecho += libre - z.avail_out;
-        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
-            throw Error(ErrInterno, QStringLiteral("No se pudo comprimir un flujo del PDF"));
-    } while (r != Z_STREAM_END);
+    // Up to the bound the output always fits: a 0 past it is a failure.
+    salida.resize(libdeflate_zlib_compress_bound(z_->c, tamano));
+    const size_t hecho = libdeflate_zlib_compress(z_->c, datos, tamano, salida.data(), salida.size());
+    if (hecho == 0)
+        throw Error(ErrInterno, QStringLiteral("No se pudo comprimir un flujo del PDF"));
     salida.resize(hecho);
 }
 

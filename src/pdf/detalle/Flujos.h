@@ -7,8 +7,9 @@
 
 namespace qor::pdf::detalle {
 
-// Deflate with one z_stream for the whole document: each stream resets it
-// instead of allocating zlib's state again.
+// Deflate (zlib format, as FlateDecode reads it) with one libdeflate
+// compressor for the whole document: page streams are compressed whole, and
+// libdeflate does that about twice as fast as zlib at the same level.
 class Compresor {
 public:
     explicit Compresor(int nivel);

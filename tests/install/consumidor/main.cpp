@@ -1,7 +1,7 @@
 // A host built only from an installed QorReport: it places the control, loads
 // a definition through the control's registry and prints one text straight
 // to a PDF file, then writes the same text with the PDF writer (HarfBuzz and
-// zlib must come with the package).
+// libdeflate must come with the package).
 //   consumidor CARPETA_INFORMES SALIDA.pdf
 #include "control/QorPrinterCOM.h"
 #include "definitions/cReporte.h"
