@@ -16,8 +16,8 @@ struct Columnas {
 
     explicit Columnas(const Recordset& t)
     {
-        const auto pos = [&](const char16_t* nombre) {
-            const int p = t.FieldIndex(QString::fromUtf16(nombre));
+        const auto pos = [&](const QString& nombre) {
+            const int p = t.FieldIndex(nombre);
             if (p < 0)
                 Lanzar(ErrCampo);
             if (p < 32) {
@@ -33,18 +33,18 @@ struct Columnas {
             }
             return p;
         };
-        tipo = pos(u"Tipo");
-        dato = pos(u"DATO");
-        font = pos(u"Font");
-        size = pos(u"Size");
-        x1 = pos(u"X1");
-        y1 = pos(u"Y1");
-        x2 = pos(u"X2");
-        y2 = pos(u"Y2");
-        drawStyle = pos(u"DrawStyle");
-        drawWidth = pos(u"DrawWidth");
-        radio = pos(u"Radio");
-        angulo = pos(u"Angulo");
+        tipo = pos(QStringLiteral("Tipo"));
+        dato = pos(QStringLiteral("DATO"));
+        font = pos(QStringLiteral("Font"));
+        size = pos(QStringLiteral("Size"));
+        x1 = pos(QStringLiteral("X1"));
+        y1 = pos(QStringLiteral("Y1"));
+        x2 = pos(QStringLiteral("X2"));
+        y2 = pos(QStringLiteral("Y2"));
+        drawStyle = pos(QStringLiteral("DrawStyle"));
+        drawWidth = pos(QStringLiteral("DrawWidth"));
+        radio = pos(QStringLiteral("Radio"));
+        angulo = pos(QStringLiteral("Angulo"));
     }
 
     static bool Tiene(uint32_t bits, int campo) { return campo < 32 && ((bits >> campo) & 1u); }
