@@ -33,12 +33,14 @@ Compresor::~Compresor()
     deflateEnd(&z_->z);
 }
 
-void Compresor::Comprimir(const char* datos, size_t tamano, std::string& salida)
+size_t Compresor::Comprimir(const char* datos, size_t tamano, std::string& salida)
 {
     constexpr size_t kMaxZlib = size_t(1) << 30; // zlib counts in uInt
     z_stream& z = z_->z;
     deflateReset(&z);
-    salida.resize(deflateBound(&z, uLong(std::min(tamano, kMaxZlib))) + 64);
+    const size_t cota = deflateBound(&z, uLong(std::min(tamano, kMaxZlib))) + 64;
+    if (salida.size() < cota)
+        salida.resize(cota);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos));
     z.avail_in = 0;
     size_t porDar = tamano;
@@ -59,7 +61,7 @@ void Compresor::Comprimir(const char* datos, size_t tamano, std::string& salida)
         if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
             throw Error(ErrInterno, QStringLiteral("No se pudo comprimir un flujo del PDF"));
     } while (r != Z_STREAM_END);
-    salida.resize(hecho);
+    return hecho;
 }
 
 Salida::Salida(QIODevice& dispositivo)
