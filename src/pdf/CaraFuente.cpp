@@ -171,6 +171,10 @@ struct Caracter {
 
 constexpr char32_t kPlana = 0x3000; // Latin to CJK punctuation in a flat table
 
+constexpr size_t kParesDirectos = 256 * 256;
+constexpr int16_t kParDesconocido = std::numeric_limits<int16_t>::min();
+constexpr int16_t kParComplejo = kParDesconocido + 1; // kerning beyond int16 stays in TablaPares alone
+
 } // namespace
 
 struct CaraFuente::Motor {
@@ -184,9 +188,11 @@ struct CaraFuente::Motor {
     std::vector<Caracter> plana;
     std::unordered_map<char32_t, Caracter> resto;
     TablaPares pares;
+    // Pairs of glyphs below 256 by script, first << 8 | second: most pairs
+    // of most strings, found without hashing.
+    std::unique_ptr<int16_t[]> directas[std::size(kEscriturasSimples)];
     std::vector<GlifoUnidades> trabajo;
     std::vector<uint32_t> grupos;
-    std::vector<char32_t> caracteres;
 
     ~Motor()
     {
@@ -245,16 +251,20 @@ struct CaraFuente::Motor {
         return r;
     }
 
+    // With plana made.
     const Caracter& Buscar(char32_t c)
     {
         if (c < kPlana) {
-            if (plana.empty())
-                plana.resize(kPlana);
             Caracter& e = plana[c];
             if (e.tipo == 0)
                 e = Calcular(c);
             return e;
         }
+        return BuscarResto(c);
+    }
+
+    const Caracter& BuscarResto(char32_t c)
+    {
         auto it = resto.find(c);
         if (it == resto.end())
             it = resto.emplace(c, Calcular(c)).first;
@@ -287,50 +297,183 @@ struct CaraFuente::Motor {
         return v;
     }
 
+    // The direct pair table of a script, made when first asked for.
+    int16_t* Directa(uint8_t escritura)
+    {
+        std::unique_ptr<int16_t[]>& t = directas[escritura];
+        if (!t) {
+            t = std::make_unique_for_overwrite<int16_t[]>(kParesDirectos);
+            std::fill_n(t.get(), kParesDirectos, kParDesconocido);
+        }
+        return t.get();
+    }
+
+    // Par through the direct table when both glyphs are below 256.
+    int32_t ParRapido(int16_t* directa, const GlifoUnidades& a, char32_t ca, const GlifoUnidades& b, char32_t cb,
+                      uint8_t escritura)
+    {
+        if ((a.id | b.id) >= 256)
+            return Par(a, ca, b, cb, escritura);
+        int16_t& v = directa[a.id << 8 | b.id];
+        if (v != kParDesconocido)
+            return v == kParComplejo ? TablaPares::kComplejo : v;
+        const int32_t k = Par(a, ca, b, cb, escritura);
+        if (k == TablaPares::kComplejo)
+            v = kParComplejo;
+        else if (k > kParComplejo && k <= std::numeric_limits<int16_t>::max())
+            v = int16_t(k);
+        return k;
+    }
+
+    // The character at s[i] and how many units it takes; a lone surrogate is U+FFFD.
+    static char32_t CaracterEn(const char16_t* s, qsizetype n, qsizetype i, int& largo)
+    {
+        const char32_t c = s[i];
+        largo = 1;
+        if (!QChar::isSurrogate(c))
+            return c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            largo = 2;
+            return QChar::surrogateToUcs4(char16_t(c), s[i + 1]);
+        }
+        return 0xFFFD;
+    }
+
+    // Every field of every glyph is written: glifos keeps the room of the
+    // last string rather than zeroing it again.
     int64_t Rapida(QStringView texto, std::vector<GlifoUnidades>& glifos, bool& complejo)
     {
         const char16_t* s = texto.utf16();
         const qsizetype n = texto.size();
+        if (plana.empty())
+            plana.resize(kPlana);
+        if (glifos.size() < size_t(n))
+            glifos.resize(size_t(n));
+        Caracter* const tabla = plana.data();
+        GlifoUnidades* const primero = glifos.data();
+        GlifoUnidades* g = primero;
         int64_t total = 0;
         // The string's script is its first one but common, as HarfBuzz guesses it.
         uint8_t escritura = 0;
-        caracteres.clear();
-        for (qsizetype i = 0; i < n;) {
+        int16_t* directa = nullptr;
+        char32_t anterior = 0;
+        qsizetype i = 0;
+        // The usual string first: characters of the flat table known to be
+        // simple, pairs the direct table holds. Whatever else turns up goes
+        // on in the loop below from where this one stopped.
+        if (n > 0 && s[0] < kPlana && tabla[s[0]].tipo == 1) {
+            const Caracter& inicial = tabla[s[0]];
+            escritura = inicial.escritura;
+            directa = Directa(escritura);
+            // Still common: a character of another script changes the pairs before it.
+            const uint8_t sinEscritura = escritura == 0 ? 0xFF : 0;
+            g->id = inicial.glifo;
+            g->avance = g->nominal = inicial.avance;
+            g->dx = g->dy = 0;
+            g->inicio = 0;
+            g->largo = 1;
+            total = inicial.avance;
+            for (i = 1, ++g; i < n; ++i, ++g) {
+                const char16_t c = s[i];
+                if (c >= kPlana) // surrogates too
+                    break;
+                const Caracter& e = tabla[c];
+                if (e.tipo != 1 || (e.escritura & sinEscritura))
+                    break;
+                const unsigned a = g[-1].id;
+                if ((a | e.glifo) >= 256)
+                    break;
+                const int16_t k = directa[a << 8 | e.glifo];
+                if (k <= kParComplejo)
+                    break;
+                g[-1].avance += k;
+                g->id = e.glifo;
+                g->avance = g->nominal = e.avance;
+                g->dx = g->dy = 0;
+                g->inicio = int32_t(i);
+                g->largo = 1;
+                total += e.avance + k;
+            }
+            anterior = s[i - 1];
+        }
+        if (!directa)
+            directa = Directa(0);
+        while (i < n) {
             char32_t c = s[i];
             int largo = 1;
-            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-                c = QChar::surrogateToUcs4(char16_t(c), s[i + 1]);
-                largo = 2;
-            } else if (QChar::isSurrogate(c)) {
-                c = 0xFFFD;
+            if (QChar::isSurrogate(c)) [[unlikely]]
+                c = CaracterEn(s, n, i, largo);
+            const Caracter* e = c < kPlana ? tabla + c : &BuscarResto(c);
+            if (e->tipo != 1) [[unlikely]] {
+                if (e->tipo == 0) // only plana holds characters not looked up yet
+                    tabla[c] = Calcular(c);
+                if (e->tipo != 1) {
+                    complejo = true;
+                    return 0;
+                }
             }
-            const Caracter& e = Buscar(c);
-            if (e.tipo != 1) {
-                complejo = true;
-                return 0;
+            g->id = e->glifo;
+            g->avance = g->nominal = e->avance;
+            g->dx = g->dy = 0;
+            g->inicio = int32_t(i);
+            g->largo = largo;
+            if (e->escritura != escritura && escritura == 0) [[unlikely]] {
+                escritura = e->escritura;
+                directa = Directa(escritura);
+                // The pairs before took common for the script: again with this one.
+                if (g != primero && !Kernear(s, n, primero, g, escritura, total)) {
+                    complejo = true;
+                    return 0;
+                }
             }
-            if (escritura == 0)
-                escritura = e.escritura;
-            // Filled in place: a copy from the stack stalls on store forwarding.
-            GlifoUnidades& g = glifos.emplace_back();
-            g.id = e.glifo;
-            g.avance = g.nominal = e.avance;
-            g.inicio = int32_t(i);
-            g.largo = largo;
-            caracteres.push_back(c);
-            total += e.avance;
+            total += e->avance;
+            if (g != primero) {
+                const unsigned a = g[-1].id;
+                const unsigned b = g->id;
+                int32_t k;
+                int16_t v;
+                if ((a | b) < 256 && (v = directa[a << 8 | b]) > kParComplejo) {
+                    k = v;
+                } else {
+                    k = ParRapido(directa, g[-1], anterior, *g, c, escritura);
+                    if (k == TablaPares::kComplejo) {
+                        complejo = true;
+                        return 0;
+                    }
+                }
+                g[-1].avance += k;
+                total += k;
+            }
+            anterior = c;
             i += largo;
+            ++g;
         }
-        for (size_t i = 1; i < glifos.size(); ++i) {
-            const int32_t k = Par(glifos[i - 1], caracteres[i - 1], glifos[i], caracteres[i], escritura);
-            if (k == TablaPares::kComplejo) {
-                complejo = true;
-                return 0;
-            }
-            glifos[i - 1].avance += k;
-            total += k;
-        }
+        glifos.resize(size_t(g - primero));
         return total;
+    }
+
+    // The kerning of the glyphs from primero to before fin, from their
+    // nominal advances; false when a pair shapes as more than kerning.
+    bool Kernear(const char16_t* s, qsizetype n, GlifoUnidades* primero, GlifoUnidades* fin, uint8_t escritura,
+                 int64_t& total)
+    {
+        total = 0;
+        for (GlifoUnidades* g = primero; g != fin; ++g) {
+            g->avance = g->nominal;
+            total += g->nominal;
+        }
+        int largo;
+        char32_t anterior = CaracterEn(s, n, primero->inicio, largo);
+        for (GlifoUnidades* g = primero + 1; g != fin; ++g) {
+            const char32_t c = CaracterEn(s, n, g->inicio, largo);
+            const int32_t k = Par(g[-1], anterior, *g, c, escritura);
+            if (k == TablaPares::kComplejo)
+                return false;
+            g[-1].avance += k;
+            total += k;
+            anterior = c;
+        }
+        return true;
     }
 
     int64_t Completa(QStringView texto, std::vector<GlifoUnidades>& glifos)
@@ -525,7 +668,6 @@ void CaraFuente::LeerTablas()
 
 int64_t CaraFuente::FormaEnUnidades(const QString& texto, std::vector<GlifoUnidades>& glifos) const
 {
-    glifos.clear();
     bool complejo = false;
     const int64_t total = m_->Rapida(texto, glifos, complejo);
     if (!complejo)

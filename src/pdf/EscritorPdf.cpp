@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -15,6 +16,7 @@
 namespace qor::pdf {
 
 using detalle::Bufer;
+namespace formato = detalle::formato;
 
 namespace {
 
@@ -100,6 +102,47 @@ void TextoPdf(Bufer& b, const QString& s)
     b << '>';
 }
 
+// What a byte of a literal string is written as after a backslash, or 0 for
+// a byte that goes as it is: the delimiters, the backslash, and the line
+// ends, which readers would read as a bare LF.
+constexpr auto kEscapes = [] {
+    std::array<char, 256> t {};
+    t['('] = '(';
+    t[')'] = ')';
+    t['\\'] = '\\';
+    t['\r'] = 'r';
+    t['\n'] = 'n';
+    return t;
+}();
+
+// One byte into a literal string; the byte after it may be overwritten.
+inline char* Byte(char* p, uint8_t b)
+{
+    const char e = kEscapes[b];
+    p[0] = e ? '\\' : char(b);
+    p[1] = e;
+    return p + (e ? 2 : 1);
+}
+
+// The glyph ids with a byte to escape: one lookup a glyph.
+constexpr auto kIdsConEscape = [] {
+    std::array<bool, 65536> t {};
+    for (unsigned id = 0; id < 65536; ++id)
+        t[id] = kEscapes[id >> 8] || kEscapes[id & 255];
+    return t;
+}();
+
+// A glyph id as Identity-H has it, two bytes big-endian: at most 4 bytes and
+// one more overwritten.
+inline char* Codigo(char* p, uint16_t id)
+{
+    if (kIdsConEscape[id])
+        return Byte(Byte(p, uint8_t(id >> 8)), uint8_t(id));
+    p[0] = char(id >> 8);
+    p[1] = char(id);
+    return p + 2;
+}
+
 QByteArray FechaPdf(const QDateTime& t)
 {
     const int segundos = t.offsetFromUtc();
@@ -160,7 +203,9 @@ bool LeerJpeg(const QByteArray& d, CabeceraJpeg& r)
 
 struct FuenteDoc {
     std::shared_ptr<CaraFuente> cara;
-    std::vector<uint8_t> usado; // per glyph: 0 unused, 1 used, 2 used and its text known
+    // Per glyph id, all 65536 of them so that no id needs a bounds check: 0
+    // unused, 1 used, 2 used and its text known.
+    std::vector<uint8_t> usado;
     std::unordered_map<uint16_t, std::u16string> texto;
 };
 
@@ -263,11 +308,11 @@ struct EscritorPdf::Impl {
         posiciones[numero] = salida.Posicion();
         Bufer cabecera;
         cabecera.Entero(numero) << " 0 obj\n";
-        salida.Escribir(cabecera.Cadena());
+        salida.Escribir(cabecera.Datos(), cabecera.Tamano());
     }
     void Volcar()
     {
-        salida.Escribir(objeto.Cadena());
+        salida.Escribir(objeto.Datos(), objeto.Tamano());
         objeto.Limpiar();
     }
     void CerrarObjeto()
@@ -284,17 +329,20 @@ struct EscritorPdf::Impl {
     // A deflated stream; `objeto` holds the dictionary's other entries.
     void EscribirFlujo(uint32_t numero, const char* datos, size_t tamano)
     {
-        compresor.Comprimir(datos, tamano, comprimido);
+        const size_t largo = compresor.Comprimir(datos, tamano, comprimido);
         posiciones[numero] = salida.Posicion();
         Bufer cabecera;
         cabecera.Entero(numero) << " 0 obj\n<<";
-        cabecera.Cadena() += objeto.Cadena();
+        cabecera << objeto.Vista();
         cabecera << " /Filter /FlateDecode /Length ";
-        cabecera.Entero(int64_t(comprimido.size())) << " >>\nstream\n";
-        salida.Escribir(cabecera.Cadena());
-        salida.Escribir(comprimido);
+        cabecera.Entero(int64_t(largo)) << " >>\nstream\n";
+        salida.Escribir(cabecera.Datos(), cabecera.Tamano());
+        salida.Escribir(comprimido.data(), largo);
         salida.Escribir("\nendstream\nendobj\n", 18);
         objeto.Limpiar();
+        // A picture's room is not kept for the pages after it.
+        if (comprimido.size() > (size_t(4) << 20))
+            std::string().swap(comprimido);
     }
 
     void CerrarTexto()
@@ -356,7 +404,7 @@ struct EscritorPdf::Impl {
                            .arg(cara->Familia(), cara->ImpedimentoIncrustar()));
             FuenteDoc f;
             f.cara = cara;
-            f.usado.assign(size_t(std::max(cara->NumeroGlifos(), 1)), 0);
+            f.usado.assign(size_t(1) << 16, 0);
             fuentes.push_back(std::move(f));
             it = indiceFuente.emplace(cara.get(), int(fuentes.size() - 1)).first;
         }
@@ -365,44 +413,46 @@ struct EscritorPdf::Impl {
         return it->second;
     }
 
-    void Usar(FuenteDoc& f, const QString& texto)
+    // Marks the glyphs used, and tells whether any was moved from where its
+    // advance in the font puts it.
+    bool Usar(FuenteDoc& f, const QString& texto)
     {
-        for (const GlifoUnidades& g : glifos) {
-            if (g.id >= f.usado.size())
-                f.usado.resize(size_t(g.id) + 1, 0);
-            uint8_t& u = f.usado[g.id];
+        // Held in a local: the stores to uint8_t would make the compiler
+        // reload the vectors every glyph.
+        uint8_t* const usado = f.usado.data();
+        int32_t movido = 0;
+        for (const GlifoUnidades *g = glifos.data(), *fin = g + glifos.size(); g != fin; ++g) {
+            movido |= (g->avance ^ g->nominal) | g->dx | g->dy;
+            uint8_t& u = usado[g->id];
             if (u == 2)
                 continue;
             u = 1;
-            if (g.largo > 0 && g.id != 0) {
-                const QStringView parte = QStringView(texto).mid(g.inicio, g.largo);
-                f.texto[g.id] = std::u16string(parte.utf16(), size_t(parte.size()));
+            if (g->largo > 0 && g->id != 0) {
+                const QStringView parte = QStringView(texto).mid(g->inicio, g->largo);
+                f.texto[g->id] = std::u16string(parte.utf16(), size_t(parte.size()));
                 u = 2;
             }
         }
+        return movido != 0;
     }
+
+    // Room Texto makes for each glyph: an escaped code and the byte it may
+    // overwrite, the parentheses, a text rise and an adjustment.
+    static constexpr size_t kPorGlifo = 5 + 2 + sizeof "]TJ  Ts[" + 2 * formato::kMaxReal;
 
     // The glyphs as one string where the font's advances place them, with
     // TJ adjustments where shaping moved them and the text rise for glyphs
     // set above or below the baseline.
-    void Glifos(int unidadesPorEm, double tamano)
+    char* Glifos(char* p, bool ajustes, int unidadesPorEm, double tamano) const
     {
-        bool ajustes = false;
-        for (const GlifoUnidades& g : glifos)
-            if (g.avance != g.nominal || g.dx != 0 || g.dy != 0) {
-                ajustes = true;
-                break;
-            }
-        Bufer& c = contenido;
         if (!ajustes) {
-            c << '<';
+            *p++ = '(';
             for (const GlifoUnidades& g : glifos)
-                c.Hex4(g.id);
-            c << ">Tj\n";
-            return;
+                p = Codigo(p, g.id);
+            return formato::Texto(p, ")Tj\n");
         }
         const double milesimas = 1000.0 / unidadesPorEm;
-        c << '[';
+        *p++ = '[';
         bool abierta = false;
         int32_t elevacion = 0;
         int64_t desvio = 0; // where the glyph goes from where the last one left the pen
@@ -411,29 +461,31 @@ struct EscritorPdf::Impl {
             desvio += g.dx;
             if (g.dy != elevacion) {
                 if (abierta)
-                    c << '>';
+                    *p++ = ')';
                 abierta = false;
-                c << "]TJ ";
+                p = formato::Texto(p, "]TJ ");
                 elevacion = g.dy;
-                c.Real(elevacion * tamano / unidadesPorEm) << " Ts[";
+                p = formato::Real(p, elevacion * tamano / unidadesPorEm);
+                p = formato::Texto(p, " Ts[");
             }
             if (desvio != 0) {
                 if (abierta)
-                    c << '>';
+                    *p++ = ')';
                 abierta = false;
-                c.Real(-double(desvio) * milesimas);
+                p = formato::Real(p, -double(desvio) * milesimas);
             }
             if (!abierta)
-                c << '<';
+                *p++ = '(';
             abierta = true;
-            c.Hex4(g.id);
+            p = Codigo(p, g.id);
             desvio = int64_t(g.avance) - g.nominal - g.dx;
         }
         if (abierta)
-            c << '>';
-        c << "]TJ\n";
+            *p++ = ')';
+        p = formato::Texto(p, "]TJ\n");
         if (elevacion != 0)
-            c << "0 Ts\n";
+            p = formato::Texto(p, "0 Ts\n");
+        return p;
     }
 
     int NuevaImagen(uint32_t numero)
@@ -523,7 +575,7 @@ struct EscritorPdf::Impl {
             objeto << " /Decode [1 0 1 0 1 0 1 0]";
         objeto << " /Filter /DCTDecode /Length ";
         objeto.Entero(jpeg.size()) << " >>\nstream\n";
-        objeto.Cadena().append(jpeg.constData(), size_t(jpeg.size()));
+        objeto << std::string_view(jpeg.constData(), size_t(jpeg.size()));
         objeto << "\nendstream";
         EscribirObjeto(numero);
         return NuevaImagen(numero);
@@ -759,9 +811,9 @@ void EscritorPdf::Impl::Terminar()
         for (int k = 9; k >= 0; --k, v /= 10)
             linea[k] = char('0' + v % 10);
         std::memcpy(linea + 10, " 00000 n \n", 10);
-        x.Cadena().append(linea, 20);
+        x << std::string_view(linea, 20);
         if (x.Tamano() > 64 * 1024) {
-            salida.Escribir(x.Cadena());
+            salida.Escribir(x.Datos(), x.Tamano());
             x.Limpiar();
         }
     }
@@ -776,7 +828,7 @@ void EscritorPdf::Impl::Terminar()
     x.Ref(kCatalogo) << " /Info ";
     x.Ref(numeroInfo) << " /ID [<" << id.toStdString() << "> <" << id.toStdString() << ">] >>\nstartxref\n";
     x.Entero(int64_t(inicioXref)) << "\n%%EOF\n";
-    salida.Escribir(x.Cadena());
+    salida.Escribir(x.Datos(), x.Tamano());
     salida.Vaciar(true);
 }
 
@@ -892,7 +944,7 @@ void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt
     cara->FormaEnUnidades(texto, d.glifos);
     if (d.glifos.empty())
         return;
-    d.Usar(d.fuentes[size_t(f)], texto);
+    const bool ajustes = d.Usar(d.fuentes[size_t(f)], texto);
 
     Bufer& c = d.contenido;
     if (!d.enTexto) {
@@ -907,9 +959,11 @@ void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt
         d.tamanoActual = tamanoPt;
     }
     d.Relleno(color);
+    // Room for the matrix and the glyphs, made once.
+    char* p = c.Reservar(8 * formato::kMaxReal + 16 + d.glifos.size() * Impl::kPorGlifo);
     const int decimas = anguloDecimas % 3600;
     if (decimas == 0) {
-        c << "1 0 0 1 ";
+        p = formato::Texto(p, "1 0 0 1 ");
     } else {
         double coseno, seno;
         switch ((decimas + 3600) % 3600) {
@@ -928,14 +982,16 @@ void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt
             seno = std::sin(a);
         }
         }
-        c.Real6(coseno) << ' ';
-        c.Real6(seno) << ' ';
-        c.Real6(-seno) << ' ';
-        c.Real6(coseno) << ' ';
+        for (const double v : {coseno, seno, -seno, coseno}) {
+            p = formato::Real6(p, v);
+            *p++ = ' ';
+        }
     }
-    d.Punto(x, y);
-    c << "Tm\n";
-    d.Glifos(cara->UnidadesPorEm(), tamanoPt);
+    p = formato::Real(p, x);
+    *p++ = ' ';
+    p = formato::Real(p, d.Y(y));
+    p = formato::Texto(p, " Tm\n");
+    c.Hasta(d.Glifos(p, ajustes, cara->UnidadesPorEm(), tamanoPt));
 }
 
 void EscritorPdf::Linea(double x1, double y1, double x2, double y2, double anchoPt, const std::vector<double>& guiones,

@@ -2,10 +2,12 @@
 #include "pdf/CaraFuente.h"
 #include "runtime/Error.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <gtest/gtest.h>
+#include <hb.h>
 
 using namespace qor;
 using qor::pdf::CaraFuente;
@@ -49,6 +51,62 @@ TEST(CaraFuente, MideComoQtConLaMismaCara)
     const QString ligaduras = QStringLiteral("office fluffy AVAT");
     EXPECT_NEAR(dejaVu->Medir(ligaduras, 10), AnchoQt(QStringLiteral("DejaVu Sans"), ligaduras, 10), 0.005);
     EXPECT_LT(dejaVu->Forma(ligaduras, 10).glifos.size(), size_t(ligaduras.size()));
+}
+
+// FormaEnUnidades against HarfBuzz shaping each string whole from the same
+// file: the caches of characters and pairs give the same glyphs, advances and
+// clusters, the first time and once they are filled. Strings that start
+// common and turn to a script, glyphs past 255 among kerned pairs, and
+// characters the fast path hands on.
+TEST(CaraFuente, DaLoQueHarfBuzzAlFormarLaCadenaEntera)
+{
+    QStringList textos(std::begin(kTextos), std::end(kTextos));
+    textos << QStringLiteral("12 AV Ελ") << QStringLiteral("(AV) 7 Ελληνικά AV") << QStringLiteral("ňAVňAVŊ")
+           << QStringLiteral("AVAŋ ŋAV") << QStringLiteral("AV😀AV") << QStringLiteral("«V.» ¿AT?")
+           << QStringLiteral("AV\u0301V") << QStringLiteral("ǅ ǈ ﬁ AV");
+    for (const char* familia : {"Liberation Sans", "DejaVu Sans"}) {
+        SCOPED_TRACE(familia);
+        const QString ruta = prueba::ArchivoDeFuente(QString::fromLatin1(familia));
+        const auto cara = CaraFuente::DesdeArchivo(ruta);
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = archivo.readAll();
+        hb_blob_t* blob
+            = hb_blob_create(bytes.constData(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* caraHb = hb_face_create(blob, 0);
+        hb_font_t* fuente = hb_font_create(caraHb);
+        hb_buffer_t* bufer = hb_buffer_create();
+        std::vector<pdf::GlifoUnidades> glifos;
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            for (const QString& t : textos) {
+                SCOPED_TRACE(t.toStdString());
+                hb_buffer_clear_contents(bufer);
+                hb_buffer_add_utf16(bufer, reinterpret_cast<const uint16_t*>(t.utf16()), int(t.size()), 0,
+                                    int(t.size()));
+                hb_buffer_guess_segment_properties(bufer);
+                hb_shape(fuente, bufer, nullptr, 0);
+                unsigned n = 0;
+                const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(bufer, &n);
+                const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(bufer, nullptr);
+                int64_t total = 0;
+                for (unsigned i = 0; i < n; ++i)
+                    total += pos[i].x_advance;
+                EXPECT_EQ(cara->FormaEnUnidades(t, glifos), total);
+                ASSERT_EQ(glifos.size(), size_t(n));
+                for (unsigned i = 0; i < n; ++i) {
+                    EXPECT_EQ(glifos[i].id, info[i].codepoint) << i;
+                    EXPECT_EQ(glifos[i].avance, pos[i].x_advance) << i;
+                    EXPECT_EQ(glifos[i].dx, pos[i].x_offset) << i;
+                    EXPECT_EQ(glifos[i].dy, pos[i].y_offset) << i;
+                    EXPECT_EQ(glifos[i].inicio, int32_t(info[i].cluster)) << i;
+                }
+            }
+        }
+        hb_buffer_destroy(bufer);
+        hb_font_destroy(fuente);
+        hb_face_destroy(caraHb);
+        hb_blob_destroy(blob);
+    }
 }
 
 TEST(CaraFuente, AplicaElInterletraje)

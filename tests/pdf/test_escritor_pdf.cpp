@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <set>
 
 using namespace qor;
 using qor::pdf::CaraFuente;
@@ -331,6 +332,94 @@ TEST(EscritorPdf, ElTextoCaeDondeLoMidio)
         EXPECT_LT(primera.yMin, y);
         EXPECT_GT(primera.yMax, y);
     }
+}
+
+// The glyph ids the first page's content draws, as qpdf reads them: its
+// normalized content has every string in hex.
+std::vector<uint16_t> GlifosDeLaPagina(const QString& pdf, const prueba::Carpeta& carpeta)
+{
+    const QString qdf = carpeta.Archivo(QStringLiteral("qdf.pdf"));
+    Correr(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, qdf});
+    QFile f(qdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.readAll();
+    const qsizetype inicio = d.indexOf("stream\n", d.indexOf("%% Contents for page 1\n")) + 7;
+    const QString contenido = QString::fromLatin1(d.mid(inicio, d.indexOf("endstream", inicio) - inicio));
+    static const QRegularExpression cadena(QStringLiteral("<([0-9a-fA-F]*)>"));
+    std::vector<uint16_t> ids;
+    for (auto it = cadena.globalMatch(contenido); it.hasNext();) {
+        const QString hex = it.next().captured(1);
+        for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+            ids.push_back(hex.mid(i, 4).toUShort(nullptr, 16));
+    }
+    return ids;
+}
+
+// Glyph ids go into literal strings as their two bytes: those with a byte
+// that is a parenthesis, a backslash or a line end must still come back as
+// their glyphs, in plain strings and in TJ arrays (AV is kerned).
+TEST(EscritorPdf, LosCodigosConBytesEscapadosVuelvenComoSusLetras)
+{
+    const uint8_t especiales[] = {0x0A, 0x0D, 0x28, 0x29, 0x5C};
+    struct Caso {
+        const std::shared_ptr<CaraFuente>* cara;
+        QString texto;
+    };
+    std::vector<Caso> casos;
+    std::set<int> hallados; // the byte, + 0x100 as the high one
+    for (const auto* cara : {&prueba::LiberationSans(), &prueba::DejaVuSans()}) {
+        for (char16_t u = 0x21; u < 0x3000; ++u) {
+            // Letters and maths signs that pdftotext gives back as they are
+            // (DejaVu's glyphs 0x0Dxx are maths signs).
+            const QChar c(u);
+            if (!(c.isLetterOrNumber() || c.category() == QChar::Symbol_Math)
+                || (c.script() != QChar::Script_Latin && c.script() != QChar::Script_Greek
+                    && c.script() != QChar::Script_Cyrillic && c.script() != QChar::Script_Common)
+                || c.decompositionTag() > QChar::Canonical)
+                continue;
+            const auto forma = (*cara)->Forma(QString(c), 10);
+            if (forma.glifos.size() != 1 || forma.glifos[0].id == 0)
+                continue;
+            const uint16_t id = forma.glifos[0].id;
+            for (const uint8_t b : especiales)
+                for (const int alto : {0, 0x100})
+                    if ((alto ? id >> 8 : id & 0xFF) == b && hallados.insert(b | alto).second) {
+                        casos.push_back({cara, Nfc(QStringLiteral("x%1x").arg(c))});
+                        casos.push_back({cara, Nfc(QStringLiteral("AV%1%1").arg(c))});
+                    }
+        }
+    }
+    // Every byte as the low one; as the high one, those the faces' glyph counts reach.
+    for (const int b : {0x0A, 0x0D, 0x28, 0x29, 0x5C, 0x10A, 0x10D})
+        EXPECT_TRUE(hallados.count(b)) << std::hex << b;
+
+    prueba::Carpeta carpeta;
+    const QString pdf = carpeta.Archivo(QStringLiteral("escapes.pdf"));
+    std::vector<uint16_t> esperados;
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        EscritorPdf w(f);
+        w.EmpezarPagina(kAnchoA4, kAltoA4);
+        double y = 20;
+        for (const Caso& c : casos) {
+            w.Texto(*c.cara, 10, 50, y += 16, c.texto);
+            for (const auto& g : (*c.cara)->Forma(c.texto, 10).glifos)
+                esperados.push_back(g.id);
+        }
+        w.Terminar();
+    }
+    EsPdfValido(pdf);
+    // A bare CR would read as LF: the glyphs themselves, not only their text.
+    EXPECT_EQ(GlifosDeLaPagina(pdf, carpeta), esperados);
+    QStringList lineas;
+    for (const QString& l : Nfc(prueba::TextoDePagina(pdf, 1)).split(u'\n'))
+        if (!l.trimmed().isEmpty()) // the page ends in a form feed
+            lineas << l.trimmed();
+    ASSERT_EQ(lineas.size(), qsizetype(casos.size())) << lineas.join(u'\n').toStdString();
+    for (size_t i = 0; i < casos.size(); ++i)
+        EXPECT_EQ(lineas[qsizetype(i)], casos[i].texto);
 }
 
 // The page as pixels at 4 px a point.

@@ -31,14 +31,16 @@ Compresor::~Compresor()
     libdeflate_free_compressor(z_->c);
 }
 
-void Compresor::Comprimir(const char* datos, size_t tamano, std::string& salida)
+size_t Compresor::Comprimir(const char* datos, size_t tamano, std::string& salida)
 {
-    // Up to the bound the output always fits: a 0 past it is a failure.
-    salida.resize(libdeflate_zlib_compress_bound(z_->c, tamano));
-    const size_t hecho = libdeflate_zlib_compress(z_->c, datos, tamano, salida.data(), salida.size());
+    // Up to the bound the output always fits: a 0 there is a failure.
+    const size_t cota = libdeflate_zlib_compress_bound(z_->c, tamano);
+    if (salida.size() < cota)
+        salida.resize(cota);
+    const size_t hecho = libdeflate_zlib_compress(z_->c, datos, tamano, salida.data(), cota);
     if (hecho == 0)
         throw Error(ErrInterno, QStringLiteral("No se pudo comprimir un flujo del PDF"));
-    salida.resize(hecho);
+    return hecho;
 }
 
 Salida::Salida(QIODevice& dispositivo)

@@ -17,8 +17,10 @@ public:
     Compresor(const Compresor&) = delete;
     Compresor& operator=(const Compresor&) = delete;
 
-    // Replaces salida with the zlib stream of the bytes.
-    void Comprimir(const char* datos, size_t tamano, std::string& salida);
+    // The zlib stream of the bytes at the start of salida; returns its
+    // length. salida keeps its room from stream to stream, past that length:
+    // making it again would zero it every time.
+    size_t Comprimir(const char* datos, size_t tamano, std::string& salida);
 
 private:
     struct Estado;
