@@ -666,7 +666,7 @@ void CaraFuente::LeerTablas()
     permiteSubconjunto_ = !(fsType & 0x0100);
 }
 
-int64_t CaraFuente::FormaEnUnidades(const QString& texto, std::vector<GlifoUnidades>& glifos) const
+int64_t CaraFuente::FormaEnUnidades(QStringView texto, std::vector<GlifoUnidades>& glifos) const
 {
     bool complejo = false;
     const int64_t total = m_->Rapida(texto, glifos, complejo);
@@ -676,7 +676,7 @@ int64_t CaraFuente::FormaEnUnidades(const QString& texto, std::vector<GlifoUnida
     return m_->Completa(texto, glifos);
 }
 
-TextoFormado CaraFuente::Forma(const QString& texto, double tamanoPt) const
+TextoFormado CaraFuente::Forma(QStringView texto, double tamanoPt) const
 {
     FormaEnUnidades(texto, m_->trabajo);
     const double escala = tamanoPt / unidadesPorEm_;
@@ -691,7 +691,7 @@ TextoFormado CaraFuente::Forma(const QString& texto, double tamanoPt) const
     return r;
 }
 
-double CaraFuente::Medir(const QString& texto, double tamanoPt) const
+double CaraFuente::Medir(QStringView texto, double tamanoPt) const
 {
     return FormaEnUnidades(texto, m_->trabajo) * tamanoPt / unidadesPorEm_;
 }

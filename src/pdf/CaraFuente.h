@@ -95,13 +95,13 @@ public:
 
     // The glyphs of a text and their positions at a size; characters the
     // face lacks become glyph 0.
-    TextoFormado Forma(const QString& texto, double tamanoPt) const;
+    TextoFormado Forma(QStringView texto, double tamanoPt) const;
     // The advance of a text at a size, in points: where a text drawn with
     // EscritorPdf::Texto ends.
-    double Medir(const QString& texto, double tamanoPt) const;
+    double Medir(QStringView texto, double tamanoPt) const;
     // The same in font units, into a vector the caller reuses; returns the
     // total advance.
-    int64_t FormaEnUnidades(const QString& texto, std::vector<GlifoUnidades>& glifos) const;
+    int64_t FormaEnUnidades(QStringView texto, std::vector<GlifoUnidades>& glifos) const;
 
     // A glyph's advance in hmtx, in font units.
     int32_t AvanceGlifo(uint16_t glifo) const;

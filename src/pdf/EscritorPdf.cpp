@@ -415,7 +415,7 @@ struct EscritorPdf::Impl {
 
     // Marks the glyphs used, and tells whether any was moved from where its
     // advance in the font puts it.
-    bool Usar(FuenteDoc& f, const QString& texto)
+    bool Usar(FuenteDoc& f, QStringView texto)
     {
         // Held in a local: the stores to uint8_t would make the compiler
         // reload the vectors every glyph.
@@ -428,7 +428,7 @@ struct EscritorPdf::Impl {
                 continue;
             u = 1;
             if (g->largo > 0 && g->id != 0) {
-                const QStringView parte = QStringView(texto).mid(g->inicio, g->largo);
+                const QStringView parte = texto.mid(g->inicio, g->largo);
                 f.texto[g->id] = std::u16string(parte.utf16(), size_t(parte.size()));
                 u = 2;
             }
@@ -928,7 +928,7 @@ int EscritorPdf::Paginas() const
 }
 
 void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt, double x, double y,
-                        const QString& texto, QRgb color, int anguloDecimas)
+                        QStringView texto, QRgb color, int anguloDecimas)
 {
     Impl& d = *d_;
     d.EnPagina();

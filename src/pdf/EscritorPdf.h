@@ -58,7 +58,7 @@ public:
     // a degree counterclockwise about that point. It ends at
     // x + cara->Medir(texto, tamanoPt) along the baseline. A face whose
     // licence refuses embedding is ErrArgumentoInvalido, naming the font.
-    void Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt, double x, double y, const QString& texto,
+    void Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt, double x, double y, QStringView texto,
                QRgb color = qRgb(0, 0, 0), int anguloDecimas = 0);
 
     // Lines of anchoPt (0: the thinnest the device shows); guiones alternates

@@ -83,7 +83,8 @@ public:
     // Writes the text with the top-left corner of its first character cell at
     // the current position, without background; then the position is at the
     // left edge, one line lower. A line break continues at the left edge.
-    virtual void Print(const QString& texto) = 0;
+    // The text is only read during the call.
+    virtual void Print(QStringView texto) = 0;
     // Text drawn rotated `decimas` tenths of a degree counter-clockwise about
     // (x, y), the top-left corner of its first character cell. The current
     // position is left where it was.

@@ -120,11 +120,12 @@ void LienzoGrabador::setDrawStyle(int32_t estilo)
     Anotar(QStringLiteral("setDrawStyle(%1)").arg(estilo));
 }
 
-void LienzoGrabador::Print(const QString& texto)
+void LienzoGrabador::Print(QStringView texto)
 {
-    Anotar(QStringLiteral("Print(%1)").arg(texto));
+    const QString t = texto.toString();
+    Anotar(QStringLiteral("Print(%1)").arg(t));
     x_ = 0;
-    y_ += TextHeight(texto);
+    y_ += TextHeight(t);
 }
 
 void LienzoGrabador::PrintRotado(const QString& texto, double x, double y, int32_t decimas)

@@ -56,7 +56,7 @@ public:
     int32_t DrawStyle() const override { return drawStyle_; }
     void setDrawStyle(int32_t estilo) override;
 
-    void Print(const QString& texto) override;
+    void Print(QStringView texto) override;
     void PrintRotado(const QString& texto, double x, double y, int32_t decimas) override;
     double TextWidth(const QString& texto) override;
     double TextHeight(const QString& texto) override;

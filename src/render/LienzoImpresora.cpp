@@ -174,7 +174,7 @@ template <class F> void LienzoImpresora::Escribir(F&& f)
         FalloDeEscritura();
 }
 
-void LienzoImpresora::PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+void LienzoImpresora::PintarTexto(const QFont& fuente, double ascenso, QStringView linea, QPointF origen, double dy,
                                   double grados, const QColor& color)
 {
     auto& escritor = Escritor();

@@ -73,7 +73,7 @@ public:
     QPrinter& ImpresoraQt() { return impresora_; }
 
 protected:
-    void PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+    void PintarTexto(const QFont& fuente, double ascenso, QStringView linea, QPointF origen, double dy,
                      double grados, const QColor& color) override;
     void PintarLinea(QPointF a, QPointF b, const Trazo& trazo) override;
     void PintarElipse(const QRectF& caja, const Trazo& trazo) override;

@@ -28,7 +28,7 @@ QColor ColorDe(int32_t bgr)
 }
 
 // Calls f(line) for every line of the text; "\r\n", "\n" and "\r" each end a line.
-template <class F> void PorLinea(const QString& texto, F&& f)
+template <class F> void PorLinea(QStringView texto, F&& f)
 {
     const qsizetype n = texto.size();
     qsizetype inicio = 0;
@@ -41,7 +41,7 @@ template <class F> void PorLinea(const QString& texto, F&& f)
             ++i;
         inicio = i + 1;
     }
-    f(inicio == 0 ? texto : texto.mid(inicio));
+    f(texto.mid(inicio));
 }
 
 int Lineas(const QString& texto)
@@ -264,7 +264,7 @@ void LienzoPintor::AplicarPluma(QPainter& p, const Trazo& trazo)
     p.setPen(pluma);
 }
 
-void LienzoPintor::PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+void LienzoPintor::PintarTexto(const QFont& fuente, double ascenso, QStringView linea, QPointF origen, double dy,
                                double grados, const QColor& color)
 {
     QPainter& p = Pintor();
@@ -280,7 +280,7 @@ void LienzoPintor::PintarTexto(const QFont& fuente, double ascenso, const QStrin
     if (grados != 0)
         t.rotate(-grados); // Qt turns clockwise on a y-down page
     p.setTransform(t);
-    p.drawText(QPointF(0, dy + ascenso), linea);
+    p.drawText(QPointF(0, dy + ascenso), linea.toString());
 }
 
 void LienzoPintor::PintarLinea(QPointF a, QPointF b, const Trazo& trazo)
@@ -322,12 +322,12 @@ void LienzoPintor::PintarImagen(const QImage& imagen, const QRectF& destino, boo
         p.drawImage(destino, imagen);
 }
 
-void LienzoPintor::Print(const QString& texto)
+void LienzoPintor::Print(QStringView texto)
 {
     const FuenteMedida& f = Fuente();
     const QColor color = ColorDe(colorTinta_);
     const double alto = TwipsAPixelesY(f.linea);
-    PorLinea(texto, [&](const QString& linea) {
+    PorLinea(texto, [&](QStringView linea) {
         if (!linea.isEmpty())
             PintarTexto(f.fuente, f.ascenso, linea, QPointF(posX_, posY_), 0, 0, color);
         posX_ = 0; // the left edge of the scale
@@ -341,7 +341,7 @@ void LienzoPintor::PrintRotado(const QString& texto, double x, double y, int32_t
     const QColor color = ColorDe(colorTinta_);
     const QPointF origen(PixelesX(x), PixelesY(y));
     double dy = 0;
-    PorLinea(texto, [&](const QString& linea) {
+    PorLinea(texto, [&](QStringView linea) {
         if (!linea.isEmpty())
             PintarTexto(f.fuente, f.ascenso, linea, origen, dy, decimas / 10.0, color);
         dy += f.linea;
@@ -371,7 +371,7 @@ double LienzoPintor::TextWidth(const QString& texto)
 {
     const FuenteMedida& f = Fuente();
     double ancho = 0;
-    PorLinea(texto, [&](const QString& linea) {
+    PorLinea(texto, [&](QStringView linea) {
         if (!linea.isEmpty())
             ancho = std::max(ancho, Cara(f.fuente)->Medir(linea, f.fuente.pixelSize() / 20.0) * 20);
     });

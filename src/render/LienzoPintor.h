@@ -68,7 +68,7 @@ public:
     int32_t DrawStyle() const override { return estilo_; }
     void setDrawStyle(int32_t estilo) override;
 
-    void Print(const QString& texto) override;
+    void Print(QStringView texto) override;
     void PrintRotado(const QString& texto, double x, double y, int32_t decimas) override;
     double TextWidth(const QString& texto) override;
     double TextHeight(const QString& texto) override;
@@ -102,7 +102,7 @@ protected:
     // `origen`: the font is sized in twips (pixel size = twentieths of a
     // point), the line starts `dy` twips down the block, and the block turns
     // `grados` counterclockwise about its corner.
-    virtual void PintarTexto(const QFont& fuente, double ascenso, const QString& linea, QPointF origen, double dy,
+    virtual void PintarTexto(const QFont& fuente, double ascenso, QStringView linea, QPointF origen, double dy,
                              double grados, const QColor& color);
     virtual void PintarLinea(QPointF a, QPointF b, const Trazo& trazo);
     virtual void PintarElipse(const QRectF& caja, const Trazo& trazo);

@@ -121,13 +121,18 @@ void DibujarTexto(const VistaDocumento& doc, const Recordset& t, const Columnas&
     lienzo.setFontItalic(fuente->FontItalic);
     lienzo.setFontSize(Numero(t, c, c.size) * factor);
 
+    const int32_t angulo = Entero(t, c, c.angulo);
+    // Body texts go to the canvas where the table keeps them.
+    if (!sustituir && angulo == 0) {
+        QString copiaDato;
+        lienzo.Print(Vista(t, c, c.dato, copiaDato));
+        return;
+    }
     QString texto = Texto(t, c, c.dato);
     if (sustituir) {
         texto.replace(QStringLiteral("{Pag}"), QString::number(pagina));
         texto.replace(QStringLiteral("{Pags}"), QString::number(doc.paginas));
     }
-
-    const int32_t angulo = Entero(t, c, c.angulo);
     if (angulo == 0)
         lienzo.Print(texto);
     else

@@ -211,7 +211,7 @@ public:
             Fallar();
         LienzoGrabador::NewPage();
     }
-    void Print(const QString& texto) override
+    void Print(QStringView texto) override
     {
         if (donde_ == Donde::DibujoHoja2 && texto == u"hoja 2" && !fallo_)
             Fallar();
