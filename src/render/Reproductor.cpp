@@ -58,35 +58,35 @@ bool Vacia(Recordset& t)
 }
 
 // A column a row kind leaves empty reads as zero.
-double Numero(const Recordset& t, const Columnas& c, int campo)
+double Numero(const FilaRef& t, const Columnas& c, int campo)
 {
     if (Columnas::Tiene(c.numero, campo))
-        return t.NumeroActual(campo);
+        return t.Numero(campo);
     const QVariant v = t.Value(campo);
     return v.isNull() ? 0.0 : CDbl(v);
 }
 
-int32_t Entero(const Recordset& t, const Columnas& c, int campo)
+int32_t Entero(const FilaRef& t, const Columnas& c, int campo)
 {
     if (Columnas::Tiene(c.entero, campo))
-        return int32_t(t.NumeroActual(campo));
+        return int32_t(t.Numero(campo));
     const QVariant v = t.Value(campo);
     return v.isNull() ? 0 : CLng(v);
 }
 
-QString Texto(const Recordset& t, const Columnas& c, int campo)
+QString Texto(const FilaRef& t, const Columnas& c, int campo)
 {
     if (Columnas::Tiene(c.texto, campo))
-        return t.TextoActual(campo).toString();
+        return t.Texto(campo).toString();
     const QVariant v = t.Value(campo);
     return v.isNull() ? QString() : CStr(v);
 }
 
 // The text where the table keeps it, or converted into `copia`.
-QStringView Vista(const Recordset& t, const Columnas& c, int campo, QString& copia)
+QStringView Vista(const FilaRef& t, const Columnas& c, int campo, QString& copia)
 {
     if (Columnas::Tiene(c.texto, campo))
-        return t.TextoActual(campo);
+        return t.Texto(campo);
     copia = Texto(t, c, campo);
     return copia;
 }
@@ -97,7 +97,7 @@ struct UltimaFuente {
     std::shared_ptr<cFont> fuente;
 };
 
-void DibujarTexto(const VistaDocumento& doc, const Recordset& t, const Columnas& c, Lienzo& lienzo, double factor,
+void DibujarTexto(const VistaDocumento& doc, const FilaRef& t, const Columnas& c, Lienzo& lienzo, double factor,
                   int16_t pagina, bool sustituir, UltimaFuente& ultima)
 {
     const double x = Numero(t, c, c.x1);
@@ -139,7 +139,7 @@ void DibujarTexto(const VistaDocumento& doc, const Recordset& t, const Columnas&
         lienzo.PrintRotado(texto, x, y, angulo);
 }
 
-void DibujarLinea(const Recordset& t, const Columnas& c, Lienzo& lienzo)
+void DibujarLinea(const FilaRef& t, const Columnas& c, Lienzo& lienzo)
 {
     const double x1 = Numero(t, c, c.x1);
     const double y1 = Numero(t, c, c.y1);
@@ -174,7 +174,8 @@ void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lien
     bool hayTipo = false;
     QString copia;
     for (tabla->MoveFirst(); !tabla->Eof(); tabla->MoveNext()) {
-        const QStringView tipo = Vista(*tabla, c, c.tipo, copia);
+        const FilaRef fila = tabla->FilaActual();
+        const QStringView tipo = Vista(fila, c, c.tipo, copia);
         if (!hayTipo || tipo != ultimoTipo) {
             hayTipo = true;
             ultimoTipo = tipo.toString();
@@ -186,20 +187,20 @@ void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lien
         }
         switch (clase) {
         case Clase::Texto:
-            DibujarTexto(doc, *tabla, c, lienzo, factor, pagina, sustituir, fuente);
+            DibujarTexto(doc, fila, c, lienzo, factor, pagina, sustituir, fuente);
             break;
         case Clase::Linea:
-            DibujarLinea(*tabla, c, lienzo);
+            DibujarLinea(fila, c, lienzo);
             break;
         case Clase::Circulo:
-            lienzo.Circle(Numero(*tabla, c, c.x1), Numero(*tabla, c, c.y1), Numero(*tabla, c, c.radio),
-                          Numero(*tabla, c, c.x2), Numero(*tabla, c, c.y2));
+            lienzo.Circle(Numero(fila, c, c.x1), Numero(fila, c, c.y1), Numero(fila, c, c.radio),
+                          Numero(fila, c, c.x2), Numero(fila, c, c.y2));
             break;
         case Clase::Imagen:
             if (doc.imagen) {
-                if (const auto img = doc.imagen(Texto(*tabla, c, c.dato)))
-                    lienzo.PaintPicture(*img, Numero(*tabla, c, c.x1), Numero(*tabla, c, c.y1),
-                                        Numero(*tabla, c, c.x2), Numero(*tabla, c, c.y2));
+                if (const auto img = doc.imagen(Texto(fila, c, c.dato)))
+                    lienzo.PaintPicture(*img, Numero(fila, c, c.x1), Numero(fila, c, c.y1),
+                                        Numero(fila, c, c.x2), Numero(fila, c, c.y2));
             }
             break;
         case Clase::Otra:

@@ -139,6 +139,16 @@ QStringView FilaRef::Texto(int campo) const
     return s ? d.textos.Ver(Leer<uint32_t>(*s, k)) : QStringView();
 }
 
+double FilaRef::Numero(int campo) const
+{
+    const auto& d = *rs_.datos_;
+    if (campo < 0 || campo >= int(d.campos.size()))
+        Lanzar(ErrCampo);
+    if (fila_ < 0 || fila_ >= qsizetype(d.filas))
+        Lanzar(ErrSinRegistro);
+    return d.Numero(campo, static_cast<uint32_t>(fila_));
+}
+
 QVariant FilaRef::Value(const QString& campo) const
 {
     const int i = rs_.FieldIndex(campo);
@@ -366,65 +376,13 @@ void Recordset::AgregarFila(std::span<const ValorNuevo> valores)
     v.IrANueva(d, *this, fila);
 }
 
-QStringView Recordset::TextoActual(int campo) const
+FilaRef Recordset::FilaActual() const
 {
-    const auto& d = *datos_;
-    ExigirAbierto(d.abierto);
-    if (campo < 0 || campo >= int(d.campos.size()))
-        Lanzar(ErrCampo);
-    const Columna& col = d.campos[size_t(campo)];
-    if (col.tipo != TipoCampo::Texto)
-        Lanzar(ErrTipos);
+    ExigirAbierto(datos_->abierto);
     const auto& v = *vista_;
-    if (v.pendiente) {
-        const Pendiente& p = v.celdas[size_t(campo)];
-        if (p.nulo)
-            return {};
-        return p.texto.isEmpty() ? QStringView(u"", 0) : QStringView(p.texto);
-    }
-    if (v.estado != Vista::Estado::Fila)
+    if (v.pendiente || v.estado != Vista::Estado::Fila)
         Lanzar(ErrSinRegistro);
-    uint32_t k;
-    const Segmento* s = col.Celda(v.Fila(v.pos), k);
-    return s ? d.textos.Ver(Leer<uint32_t>(*s, k)) : QStringView();
-}
-
-double Recordset::NumeroActual(int campo) const
-{
-    const auto& d = *datos_;
-    ExigirAbierto(d.abierto);
-    if (campo < 0 || campo >= int(d.campos.size()))
-        Lanzar(ErrCampo);
-    const Columna& col = d.campos[size_t(campo)];
-    const auto& v = *vista_;
-    if (v.pendiente) {
-        const Pendiente& p = v.celdas[size_t(campo)];
-        switch (col.tipo) {
-        case TipoCampo::Entero16:
-        case TipoCampo::Entero32:
-            return p.nulo ? 0 : double(p.entero);
-        case TipoCampo::Doble:
-        case TipoCampo::Decimal:
-            return p.nulo ? 0 : p.real;
-        default:
-            Lanzar(ErrTipos);
-        }
-    }
-    if (v.estado != Vista::Estado::Fila)
-        Lanzar(ErrSinRegistro);
-    uint32_t k = 0;
-    const Segmento* s = col.Celda(v.Fila(v.pos), k);
-    switch (col.tipo) {
-    case TipoCampo::Entero16:
-        return s ? Leer<int16_t>(*s, k) : 0;
-    case TipoCampo::Entero32:
-        return s ? Leer<int32_t>(*s, k) : 0;
-    case TipoCampo::Doble:
-    case TipoCampo::Decimal:
-        return s ? Leer<double>(*s, k) : 0;
-    default:
-        Lanzar(ErrTipos);
-    }
+    return FilaRef(*this, v.Fila(v.pos));
 }
 
 void Recordset::CancelUpdate()

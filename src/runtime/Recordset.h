@@ -30,6 +30,8 @@ public:
     // that read every row; null for a null field, 13 for a field of another
     // type. Valid as long as the table.
     QStringView Texto(int campo) const;
+    // An integer, real or decimal field; 0 for a null one, 13 for a field of another type.
+    double Numero(int campo) const;
     qsizetype Indice() const { return fila_; }
 
 private:
@@ -134,12 +136,9 @@ public:
     // building variants. A value the table refuses appends nothing.
     void AgregarFila(std::span<const ValorNuevo> valores);
 
-    // The current row's text field where the table keeps it, valid while the
-    // table lives; a null field is a null view. 13 for a field of another type.
-    QStringView TextoActual(int campo) const;
-    // The current row's integer, real or decimal field; 0 for a null one.
-    // 13 for a field of another type.
-    double NumeroActual(int campo) const;
+    // The current row, to read many fields of it: valid until the cursor
+    // moves. 3021 with no current row or while a new one is pending.
+    FilaRef FilaActual() const;
 
     // --- cursor -----------------------------------------------------------
     // MoveFirst / MoveLast on an empty view, MoveNext at EOF and MovePrevious

@@ -327,39 +327,38 @@ TEST(RecordsetValores, FilaEnteraComoValorPorValor)
             EXPECT_EQ(todo->Value(1).isValid(), esperado.isValid());
             EXPECT_EQ(todo->Value(1), esperado);
             if (c.tipo == TipoCampo::Texto) {
-                EXPECT_EQ(todo->TextoActual(1).toString(), esperado.toString());
+                EXPECT_EQ(todo->FilaActual().Texto(1).toString(), esperado.toString());
             } else if (c.tipo != TipoCampo::Booleano && c.tipo != TipoCampo::Fecha) {
-                EXPECT_EQ(todo->NumeroActual(1), esperado.toDouble());
+                EXPECT_EQ(todo->FilaActual().Numero(1), esperado.toDouble());
             }
         }
     }
 }
 
-// The typed reads answer as Value does, a null field included, and refuse
-// a field of another type.
-TEST(RecordsetValores, LecturasTipadas)
+// The current row's typed reads answer as Value does, a null field
+// included, and refuse a field of another type or a row still pending.
+TEST(RecordsetValores, LecturasTipadasDeLaFilaActual)
 {
     auto rs = Tabla({{"T", TipoCampo::Texto}, {"E", TipoCampo::Entero16}, {"D", TipoCampo::Doble},
                      {"F", TipoCampo::Fecha}});
     Anexar(*rs, {{"T", QStringLiteral("uno")}, {"E", -3}, {"D", 2.5}});
     Anexar(*rs, {{"F", QDate(2024, 1, 1)}});
     rs->MoveFirst();
-    EXPECT_EQ(rs->TextoActual(0), u"uno");
-    EXPECT_EQ(rs->NumeroActual(1), -3);
-    EXPECT_EQ(rs->NumeroActual(2), 2.5);
+    const FilaRef uno = rs->FilaActual();
+    EXPECT_EQ(uno.Texto(0), u"uno");
+    EXPECT_EQ(uno.Numero(1), -3);
+    EXPECT_EQ(uno.Numero(2), 2.5);
     rs->MoveNext();
-    EXPECT_TRUE(rs->TextoActual(0).isNull());
-    EXPECT_EQ(rs->NumeroActual(1), 0);
-    EXPECT_EQ(NumeroDeError([&] { rs->NumeroActual(3); }), ErrTipos);
-    EXPECT_EQ(NumeroDeError([&] { rs->TextoActual(2); }), ErrTipos);
+    const FilaRef dos = rs->FilaActual();
+    EXPECT_TRUE(dos.Texto(0).isNull());
+    EXPECT_EQ(dos.Numero(1), 0);
+    EXPECT_EQ(NumeroDeError([&] { dos.Numero(3); }), ErrTipos);
+    EXPECT_EQ(NumeroDeError([&] { dos.Texto(2); }), ErrTipos);
     rs->AddNew();
-    rs->setValue(0, QStringLiteral("pendiente"));
-    rs->setValue(2, 9.0);
-    EXPECT_EQ(rs->TextoActual(0), u"pendiente");
-    EXPECT_EQ(rs->NumeroActual(2), 9);
+    EXPECT_EQ(NumeroDeError([&] { rs->FilaActual(); }), ErrSinRegistro);
     rs->Update();
     rs->MoveNext();
-    EXPECT_EQ(NumeroDeError([&] { rs->TextoActual(0); }), ErrSinRegistro);
+    EXPECT_EQ(NumeroDeError([&] { rs->FilaActual(); }), ErrSinRegistro);
 }
 
 TEST(RecordsetValores, NumerosDeTextoSeLeenEnElLocale)

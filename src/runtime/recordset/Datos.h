@@ -225,6 +225,26 @@ struct Recordset::Datos {
         return {};
     }
 
+    // An integer, real or decimal cell; 0 for a null one.
+    double Numero(int campo, uint32_t fila) const
+    {
+        using namespace recordset;
+        const Columna& col = campos[size_t(campo)];
+        uint32_t k = 0;
+        const Segmento* s = col.Celda(fila, k);
+        switch (col.tipo) {
+        case TipoCampo::Entero16:
+            return s ? Leer<int16_t>(*s, k) : 0;
+        case TipoCampo::Entero32:
+            return s ? Leer<int32_t>(*s, k) : 0;
+        case TipoCampo::Doble:
+        case TipoCampo::Decimal:
+            return s ? Leer<double>(*s, k) : 0;
+        default:
+            Lanzar(ErrTipos);
+        }
+    }
+
     bool Evaluar(const recordset::Nodo& n, uint32_t fila) const;
 };
 
