@@ -9,9 +9,11 @@
 // threads, which keeps fork safe. The clock covers the work only: a child
 // starts its application first and waits to be told to go.
 //
-// After the runs a summary gives the ratios to the floor and to ReportLab and
-// the memory the replay adds to the recording (--benchmark_repetitions=3 for
-// three runs).
+// After the runs a summary gives the ratios to the floor and to ReportLab,
+// in elapsed and in processor time, and the memory the replay adds to the
+// recording (--benchmark_repetitions=3 for three runs;
+// --benchmark_enable_random_interleaving=true mixes the variants' runs, so a
+// busy moment of a shared machine does not fall on one variant alone).
 #include "Referencia.h"
 #include "document/Reproduccion.h"
 #include "render/LienzoImagen.h"
@@ -243,6 +245,8 @@ void QPdfWriterDirecto(const std::string& pdf)
 
 struct Resultado {
     double segundos = 0;
+    double cpu = 0; // user and system seconds of the variant, all its threads
+
     double mb = 0;
     double picoMb = 0;
 };
@@ -286,11 +290,22 @@ void Informar(benchmark::State& state, const std::string& nombre, const Resultad
     Resultados()[nombre].push_back(r);
     state.counters["MB"] = r.mb;
     state.counters["picoRSS_MB"] = r.picoMb;
+    if (r.cpu > 0)
+        state.counters["cpu_ms"] = r.cpu * 1e3;
     state.SetItemsProcessed(state.iterations() * kPaginas * kPorPagina);
 }
 
+double SegundosDeCpu()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
 // The child starts its Qt application, says so with one byte, waits for one
-// back, runs the variant and answers "ok" or the error.
+// back, runs the variant and answers "ok" and the processor time it took, or
+// the error.
 void EnHijo(benchmark::State& state, const std::string& nombre, void (*variante)(const std::string&), bool conPdf)
 {
     const std::string archivo = conPdf ? Carpeta() + "/" + nombre + ".pdf" : std::string();
@@ -314,7 +329,9 @@ void EnHijo(benchmark::State& state, const std::string& nombre, void (*variante)
                 if (write(listo[1], &c, 1) != 1 || read(ya[0], &c, 1) != 1)
                     _exit(1);
                 try {
+                    const double antes = SegundosDeCpu();
                     variante(archivo);
+                    respuesta += " " + std::to_string(SegundosDeCpu() - antes);
                 } catch (const Error& e) {
                     respuesta = e.Mensaje().toStdString();
                 } catch (const std::exception& e) {
@@ -345,11 +362,12 @@ void EnHijo(benchmark::State& state, const std::string& nombre, void (*variante)
         if (pid > 0)
             wait4(pid, &estado, 0, &uso);
         state.ResumeTiming();
-        if (respuesta != "ok") {
+        if (respuesta.rfind("ok ", 0) != 0) {
             state.SkipWithError((nombre + ": " + (respuesta.empty() ? "the child failed" : respuesta)).c_str());
             return;
         }
         r = Medido(segundos, archivo, uso);
+        r.cpu = std::stod(respuesta.substr(3));
     }
     Informar(state, nombre, r);
 }
@@ -421,7 +439,9 @@ double Mediana(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-// The value of a variant in run r, or of the median of the runs (r = -1).
+// The value of a variant in run r, the median of the runs (r = -1) or the
+// least of them (r = -2): on a shared machine the least is the run others
+// disturbed least.
 bool Valor(const std::string& nombre, int r, double Resultado::*campo, double& valor)
 {
     const auto it = Resultados().find(nombre);
@@ -434,7 +454,7 @@ bool Valor(const std::string& nombre, int r, double Resultado::*campo, double& v
     std::vector<double> v;
     for (const auto& x : it->second)
         v.push_back(x.*campo);
-    valor = Mediana(v);
+    valor = r == -1 ? Mediana(v) : *std::min_element(v.begin(), v.end());
     return true;
 }
 
@@ -445,9 +465,10 @@ void Resumen()
         corridas = std::max(corridas, v.size());
     if (corridas == 0)
         return;
-    // Each run, then the ratios of the medians when there are several runs.
-    for (int r = 0; r <= int(corridas); ++r) {
-        const int cual = r < int(corridas) ? r : -1;
+    // Each run, then the ratios of the medians and of the least times when
+    // there are several runs.
+    for (int r = 0; r <= int(corridas) + 1; ++r) {
+        const int cual = r < int(corridas) ? r : r == int(corridas) ? -1 : -2;
         if (cual < 0 && corridas < 2)
             break;
         std::string linea;
@@ -455,12 +476,16 @@ void Resumen()
         double piso = 0, rl = 0;
         const bool hayPiso = Valor("Piso", cual, &Resultado::segundos, piso);
         const bool hayRl = Valor("ReportLabTTF", cual, &Resultado::segundos, rl);
+        double pisoCpu = 0;
+        const bool hayPisoCpu = Valor("Piso", cual, &Resultado::cpu, pisoCpu) && pisoCpu > 0;
         for (const char* nuestro : {"GrabarEImprimirPdf", "ImprimirDirecto"}) {
-            double t = 0;
+            double t = 0, cpu = 0;
             if (!Valor(nuestro, cual, &Resultado::segundos, t))
                 continue;
             if (hayPiso)
                 linea.append(b, size_t(std::snprintf(b, sizeof b, "  %s/Piso %.2fx", nuestro, t / piso)));
+            if (hayPisoCpu && Valor(nuestro, cual, &Resultado::cpu, cpu))
+                linea.append(b, size_t(std::snprintf(b, sizeof b, " (cpu %.2fx)", cpu / pisoCpu)));
             if (hayRl)
                 linea.append(b, size_t(std::snprintf(b, sizeof b, "  ReportLabTTF/%s %.2fx", nuestro, rl / t)));
         }
@@ -474,11 +499,11 @@ void Resumen()
             return; // nothing here to compare
         if (r == 0)
             std::printf("\nSummary (targets: ours/floor <= 2.5x, ReportLabTTF/ours >= 4x, peak of "
-                        "GrabarEImprimirPdf <= peak of Grabar + 10 MB)\n");
+                        "GrabarEImprimirPdf <= peak of Grabar + 10 MB; cpu: the same ratio in processor time)\n");
         if (cual >= 0)
             std::printf("run %d:%s\n", r + 1, linea.c_str());
         else
-            std::printf("median:%s\n", linea.c_str());
+            std::printf("%s:%s\n", cual == -1 ? "median" : "least", linea.c_str());
     }
 }
 
