@@ -143,11 +143,23 @@ inline char* Codigo(char* p, uint16_t id)
     return p + 2;
 }
 
-// A count of thousandths of a point as Real writes it: n / 1000 comes back
-// to n when Real scales and rounds it, for any n a page can hold.
+// A count of thousandths of a point as Real writes it.
 inline char* Milesimas(char* p, int64_t n)
 {
-    return formato::Real(p, double(n) / 1000.0);
+    if (n < 0)
+        *p++ = '-';
+    const uint64_t u = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
+    p = formato::Natural(p, u / 1000);
+    const auto frac = unsigned(u % 1000);
+    if (frac == 0)
+        return p;
+    p[0] = '.';
+    p[1] = char('0' + frac / 100);
+    std::memcpy(p + 2, formato::kDosCifras + 2 * (frac % 100), 2);
+    p += 3;
+    while (*p == '0')
+        --p;
+    return p + 1;
 }
 
 QByteArray FechaPdf(const QDateTime& t)
