@@ -143,6 +143,25 @@ inline char* Codigo(char* p, uint16_t id)
     return p + 2;
 }
 
+// A count of thousandths of a point as Real writes it.
+inline char* Milesimas(char* p, int64_t n)
+{
+    if (n < 0)
+        *p++ = '-';
+    const uint64_t u = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
+    p = formato::Natural(p, u / 1000);
+    const auto frac = unsigned(u % 1000);
+    if (frac == 0)
+        return p;
+    p[0] = '.';
+    p[1] = char('0' + frac / 100);
+    std::memcpy(p + 2, formato::kDosCifras + 2 * (frac % 100), 2);
+    p += 3;
+    while (*p == '0')
+        --p;
+    return p + 1;
+}
+
 QByteArray FechaPdf(const QDateTime& t)
 {
     const int segundos = t.offsetFromUtc();
@@ -255,6 +274,10 @@ struct EscritorPdf::Impl {
     // The page being drawn and the graphics state its stream has set.
     Bufer contenido;
     bool enTexto = false;
+    // The text line matrix: upright, or as a turned text left it; its
+    // origin in thousandths of a point, as the numbers are written.
+    bool lineaRecta = true;
+    int64_t lineaX = 0, lineaY = 0;
     int fuenteActual = -1;
     double tamanoActual = 0;
     QRgb relleno = 0;
@@ -950,6 +973,8 @@ void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt
     if (!d.enTexto) {
         c << "BT\n";
         d.enTexto = true;
+        d.lineaRecta = true;
+        d.lineaX = d.lineaY = 0;
     }
     if (f != d.fuenteActual || tamanoPt != d.tamanoActual) {
         c << "/F";
@@ -963,7 +988,26 @@ void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt
     char* p = c.Reservar(8 * formato::kMaxReal + 16 + d.glifos.size() * Impl::kPorGlifo);
     const int decimas = anguloDecimas % 3600;
     if (decimas == 0) {
-        p = formato::Texto(p, "1 0 0 1 ");
+        // Upright texts move the line matrix by the difference of the
+        // rounded positions: the text lands where a whole matrix would put
+        // it, and no error adds up along the page.
+        const int64_t mx = formato::Redondear(x * 1000.0);
+        const int64_t my = formato::Redondear(d.Y(y) * 1000.0);
+        if (!d.lineaRecta) {
+            p = formato::Texto(p, "1 0 0 1 ");
+            p = Milesimas(p, mx);
+            *p++ = ' ';
+            p = Milesimas(p, my);
+            p = formato::Texto(p, " Tm");
+            d.lineaRecta = true;
+        } else if (mx != d.lineaX || my != d.lineaY) {
+            p = Milesimas(p, mx - d.lineaX);
+            *p++ = ' ';
+            p = Milesimas(p, my - d.lineaY);
+            p = formato::Texto(p, " Td");
+        }
+        d.lineaX = mx;
+        d.lineaY = my;
     } else {
         double coseno, seno;
         switch ((decimas + 3600) % 3600) {
@@ -986,11 +1030,12 @@ void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt
             p = formato::Real6(p, v);
             *p++ = ' ';
         }
+        p = formato::Real(p, x);
+        *p++ = ' ';
+        p = formato::Real(p, d.Y(y));
+        p = formato::Texto(p, " Tm");
+        d.lineaRecta = false;
     }
-    p = formato::Real(p, x);
-    *p++ = ' ';
-    p = formato::Real(p, d.Y(y));
-    p = formato::Texto(p, " Tm\n");
     c.Hasta(d.Glifos(p, ajustes, cara->UnidadesPorEm(), tamanoPt));
 }
 

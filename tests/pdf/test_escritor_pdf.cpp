@@ -17,8 +17,10 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <numbers>
 #include <set>
+#include <span>
 
 using namespace qor;
 using qor::pdf::CaraFuente;
@@ -332,6 +334,88 @@ TEST(EscritorPdf, ElTextoCaeDondeLoMidio)
         EXPECT_LT(primera.yMin, y);
         EXPECT_GT(primera.yMax, y);
     }
+}
+
+// Texts after the first of a text object are placed relative to the ones
+// before: each must land where it lands drawn alone in a document of its own.
+TEST(EscritorPdf, CadaTextoCaeDondeCaeSolo)
+{
+    enum class Antes { Nada, Linea, Pagina };
+    struct Caso {
+        QString texto;
+        double x, y;
+        int angulo = 0;
+        double tamano = 8;
+        bool dejavu = false;
+        QRgb color = qRgb(0, 0, 0);
+        Antes antes = Antes::Nada;
+    };
+    std::vector<Caso> casos;
+    // A long run of upright texts whose steps do not fall on a thousandth:
+    // rounding each step on its own would drift more than 0.01 pt.
+    for (int i = 0; i < 30; ++i)
+        casos.push_back({QStringLiteral("r%1").arg(i), 20 + i * 17.00049, 40 + i * 20.00049});
+    const Caso resto[] = {
+        {QStringLiteral("giro90"), 40.0006, 700.0004, 900},
+        {QStringLiteral("tras90"), 80.1234, 650.4321},
+        {QStringLiteral("misma"), 200.9996, 650.4321},
+        {QStringLiteral("trasLinea"), 300.5555, 700.4445, 0, 8, false, qRgb(0, 0, 0), Antes::Linea},
+        {QStringLiteral("roja"), 400.001, 720.0005, 0, 8, false, qRgb(200, 0, 0)},
+        {QStringLiteral("grande"), 100.0015, 760.0025, 0, 14, true},
+        {QStringLiteral("giro270"), 500.25, 650.75, 2700},
+        {QStringLiteral("tras270"), 450.3335, 790.6665},
+        {QStringLiteral("otraPagina"), 60.0005, 100.0005, 0, 8, false, qRgb(0, 0, 0), Antes::Pagina},
+        {QStringLiteral("giro180"), 300.5, 300.5, 1800},
+        {QStringLiteral("tras180"), 70.002, 400.998},
+        {QStringLiteral("final"), 250.0004, 420.0006, 0, 10, true},
+    };
+    casos.insert(casos.end(), std::begin(resto), std::end(resto));
+
+    prueba::Carpeta carpeta;
+    const auto escribir = [](const QString& pdf, std::span<const Caso> textos) {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        EscritorPdf w(f);
+        w.EmpezarPagina(kAnchoA4, kAltoA4);
+        for (const Caso& c : textos) {
+            if (c.antes == Antes::Linea)
+                w.Linea(20, 680, 560, 680, 1);
+            if (c.antes == Antes::Pagina) {
+                w.TerminarPagina();
+                w.EmpezarPagina(kAnchoA4, kAltoA4);
+            }
+            w.Texto(c.dejavu ? prueba::DejaVuSans() : prueba::LiberationSans(), c.tamano, c.x, c.y, c.texto, c.color,
+                    c.angulo);
+        }
+        w.Terminar();
+    };
+    const auto porTexto = [](const QString& pdf) {
+        std::map<QString, Palabra> r;
+        for (const Palabra& p : Palabras(pdf))
+            r.emplace(p.texto, p);
+        return r;
+    };
+    const QString todos = carpeta.Archivo(QStringLiteral("todos.pdf"));
+    escribir(todos, casos);
+    EsPdfValido(todos);
+    const std::map<QString, Palabra> juntos = porTexto(todos);
+    for (size_t i = 0; i < casos.size(); ++i) {
+        Caso solo = casos[i];
+        solo.antes = Antes::Nada;
+        const QString pdf = carpeta.Archivo(QStringLiteral("solo%1.pdf").arg(i));
+        escribir(pdf, {&solo, 1});
+        const std::map<QString, Palabra> aparte = porTexto(pdf);
+        ASSERT_TRUE(aparte.contains(solo.texto) && juntos.contains(solo.texto)) << solo.texto.toStdString();
+        const Palabra& a = aparte.at(solo.texto);
+        const Palabra& j = juntos.at(solo.texto);
+        EXPECT_NEAR(j.xMin, a.xMin, 0.01) << solo.texto.toStdString();
+        EXPECT_NEAR(j.xMax, a.xMax, 0.01) << solo.texto.toStdString();
+        EXPECT_NEAR(j.yMin, a.yMin, 0.01) << solo.texto.toStdString();
+        EXPECT_NEAR(j.yMax, a.yMax, 0.01) << solo.texto.toStdString();
+    }
+    // The page change put the texts after it on the second page.
+    EXPECT_TRUE(prueba::TextoDePagina(todos, 2).contains(QStringLiteral("otraPagina")));
+    EXPECT_FALSE(prueba::TextoDePagina(todos, 1).contains(QStringLiteral("otraPagina")));
 }
 
 // The glyph ids the first page's content draws, as qpdf reads them: its
