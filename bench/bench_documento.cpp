@@ -331,7 +331,7 @@ void EnHijo(benchmark::State& state, const std::string& nombre, void (*variante)
                 try {
                     const double antes = SegundosDeCpu();
                     variante(archivo);
-                    respuesta += " " + std::to_string(SegundosDeCpu() - antes);
+                    respuesta.append(1, ' ').append(std::to_string(SegundosDeCpu() - antes));
                 } catch (const Error& e) {
                     respuesta = e.Mensaje().toStdString();
                 } catch (const std::exception& e) {
