@@ -43,6 +43,14 @@ std::shared_ptr<cFont> Fuentes::Add(const QString& StrDef, QString& sKey)
     return f;
 }
 
+const cFont* Fuentes::PorClave(const QString& clave) const
+{
+    for (const auto& r : recientes_)
+        if (r.fuente && r.clave == clave)
+            return r.fuente.get();
+    return Item(clave).get();
+}
+
 std::shared_ptr<cFont> Fuentes::Item(const QVariant& vntIndexKey) const
 {
     const bool clave = vntIndexKey.typeId() == QMetaType::QString;

@@ -37,6 +37,9 @@ public:
     // A missing position or ID gives the font "F1"; without "F1" the
     // not-found error reaches the caller.
     std::shared_ptr<cFont> Item(const QVariant& vntIndexKey) const;
+    // Item for a key, without a copy of the font's pointer: valid while the
+    // font is in the table. Null where Item would give none.
+    const cFont* PorClave(const QString& clave) const;
     int32_t Count() const { return fuentes_.Count(); }
     void Remove(const QVariant& vntIndexKey)
     {

@@ -63,7 +63,7 @@ public:
     void setRsPaginas(std::shared_ptr<Recordset> rs) { rsPaginas_ = std::move(rs); }
     std::shared_ptr<Recordset> RsObjetos() const { return rsObjetos_; }
     void setRsObjetos(std::shared_ptr<Recordset> rs) { rsObjetos_ = std::move(rs); }
-    std::shared_ptr<cPagina> PaginaActual() const { return actual_; }
+    const std::shared_ptr<cPagina>& PaginaActual() const { return actual_; }
     void setPaginaActual(std::shared_ptr<cPagina> p) { actual_ = std::move(p); }
 
     // Returns the page it created, even when a handler replaced the current

@@ -15,14 +15,14 @@ constexpr float kNoventa = 1.5707964f;
 constexpr float kCiento80 = 3.1415927f;
 constexpr float kDoscientos70 = 4.712389f;
 
-std::shared_ptr<cFont> FuenteDe(const std::shared_ptr<Fuentes>& fuentes, const QString& clave)
+const cFont& FuenteDe(const std::shared_ptr<Fuentes>& fuentes, const QString& clave)
 {
     if (!fuentes)
         Lanzar(ErrObjeto);
-    auto f = fuentes->Item(clave);
+    const cFont* f = fuentes->PorClave(clave);
     if (!f)
         Lanzar(ErrObjeto);
-    return f;
+    return *f;
 }
 
 // Styles 7 to 12 are double lines of styles 1 to 6; anything above would
@@ -58,14 +58,28 @@ void cDocumento::ImprimirTexto(QVariant& DATO, float PosX, float Posy, const QSt
                                std::shared_ptr<Recordset>* RsObj, const QVariant& Variable,
                                const QVariant& Configuracion, int16_t Angulo)
 {
-    const auto fuente = FuenteDe(Fonts, Font);
+    ImprimirTextoDe(DATO, &DATO, PosX, Posy, Font, Size, RsObj, Variable, Configuracion, Angulo);
+}
+
+void cDocumento::ImprimirTexto(const QVariant& DATO, float PosX, float Posy, const QString& Font, float Size,
+                               std::shared_ptr<Recordset>* RsObj, const QVariant& Variable,
+                               const QVariant& Configuracion, int16_t Angulo)
+{
+    ImprimirTextoDe(DATO, nullptr, PosX, Posy, Font, Size, RsObj, Variable, Configuracion, Angulo);
+}
+
+void cDocumento::ImprimirTextoDe(const QVariant& DATO, QVariant* numerado, float PosX, float Posy, const QString& Font,
+                                 float Size, std::shared_ptr<Recordset>* RsObj, const QVariant& Variable,
+                                 const QVariant& Configuracion, int16_t Angulo)
+{
+    const cFont& fuente = FuenteDe(Fonts, Font);
     const QString variable = Variable.isNull() ? QString() : CStr(Variable);
     if (ImprimeDirecto(CBool(Configuracion))) {
-        auto p = Impresora();
-        p->setFontName(fuente->Nombre);
+        const auto& p = Impresora();
+        p->setFontName(fuente.Nombre);
         p->setFontSize(Size);
-        p->setFontBold(fuente->FontBold);
-        p->setFontItalic(fuente->FontItalic);
+        p->setFontBold(fuente.FontBold);
+        p->setFontItalic(fuente.FontItalic);
         p->setCurrentX(PosX);
         p->setCurrentY(Posy);
         if (variable.toUpper() == u"NUMERACION") {
@@ -73,9 +87,14 @@ void cDocumento::ImprimirTexto(QVariant& DATO, float PosX, float Posy, const QSt
             QString t = CStr(DATO);
             t.replace(QStringLiteral("{Pag}"), QString::number(Paginas()->Count()));
             t.remove(QStringLiteral("de {Pags}"));
-            DATO = t;
+            if (numerado)
+                *numerado = t;
+            p->Print(t);
+        } else if (DATO.typeId() == QMetaType::QString) {
+            p->Print(*static_cast<const QString*>(DATO.constData()));
+        } else {
+            p->Print(DATO.isNull() ? QString() : CStr(DATO));
         }
-        p->Print(DATO.isNull() ? QString() : CStr(DATO));
         NewPosY = Posy + static_cast<float>(p->TextHeight(QStringLiteral("A")));
         return;
     }
@@ -86,17 +105,9 @@ void cDocumento::ImprimirTexto(QVariant& DATO, float PosX, float Posy, const QSt
         NewPosY = Posy + static_cast<float>(Impresora()->TextHeight(QStringLiteral("A")));
         return;
     }
-    auto m = Medida();
-    PonerFuente(*m, *fuente, Size);
+    const auto& m = Medida();
+    PonerFuente(*m, fuente, Size);
     NewPosY = Posy + static_cast<float>(m->TextHeight(QStringLiteral("A")));
-}
-
-void cDocumento::ImprimirTexto(const QVariant& DATO, float PosX, float Posy, const QString& Font, float Size,
-                               std::shared_ptr<Recordset>* RsObj, const QVariant& Variable,
-                               const QVariant& Configuracion, int16_t Angulo)
-{
-    QVariant copia = DATO;
-    ImprimirTexto(copia, PosX, Posy, Font, Size, RsObj, Variable, Configuracion, Angulo);
 }
 
 void cDocumento::ImprimirLinea(float X1, float Y1, float X2, float Y2, uint8_t DrawWidth, uint8_t DrawStyle,
@@ -108,7 +119,7 @@ void cDocumento::ImprimirLinea(float X1, float Y1, float X2, float Y2, uint8_t D
     Q_UNUSED(FillColor);
     ComprobarEstilo(DrawStyle);
     if (ImprimeDirecto(Configuracion)) {
-        auto p = Impresora();
+        const auto& p = Impresora();
         p->setDrawWidth(DrawWidth);
         if (DrawStyle <= vbInsideSolid) {
             p->setDrawStyle(DrawStyle);

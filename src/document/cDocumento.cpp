@@ -70,7 +70,7 @@ std::shared_ptr<qor::Marcadores> cDocumento::Marcadores()
     return marcadores_;
 }
 
-std::shared_ptr<qor::Paginas> cDocumento::Paginas()
+const std::shared_ptr<qor::Paginas>& cDocumento::Paginas()
 {
     if (!paginas_) {
         paginas_ = std::make_shared<qor::Paginas>();
@@ -182,14 +182,14 @@ void cDocumento::setPictureOUT(std::shared_ptr<qor::Lienzo> picture)
         medida_.reset();
 }
 
-std::shared_ptr<qor::Lienzo> cDocumento::Impresora() const
+const std::shared_ptr<qor::Lienzo>& cDocumento::Impresora() const
 {
     if (!impresora_)
         Lanzar(ErrObjeto);
     return impresora_;
 }
 
-std::shared_ptr<qor::Lienzo> cDocumento::Medida() const
+const std::shared_ptr<qor::Lienzo>& cDocumento::Medida() const
 {
     if (!medida_)
         Lanzar(ErrObjeto);

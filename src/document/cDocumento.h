@@ -86,7 +86,9 @@ public:
     void setImagenes(std::shared_ptr<qor::Imagenes> i) { imagenes_ = std::move(i); }
     std::shared_ptr<qor::Marcadores> Marcadores();
     void setMarcadores(std::shared_ptr<qor::Marcadores> m) { marcadores_ = std::move(m); }
-    std::shared_ptr<qor::Paginas> Paginas();
+    // References to what the document holds: each drawn object asks for
+    // them, and a copy of a shared pointer costs two atomic operations.
+    const std::shared_ptr<qor::Paginas>& Paginas();
     // The document listens to the new collection's events.
     void setPaginas(std::shared_ptr<qor::Paginas> p);
 
@@ -171,9 +173,14 @@ private:
     bool ImprimeDirecto(bool Configuracion) const { return TipoOUT == DirectoImpresora && !Configuracion; }
     // The current page, or the last one, or a new one.
     void AsegurarPagina();
-    std::shared_ptr<qor::Lienzo> Impresora() const;
-    std::shared_ptr<qor::Lienzo> Medida() const;
+    const std::shared_ptr<qor::Lienzo>& Impresora() const;
+    const std::shared_ptr<qor::Lienzo>& Medida() const;
     void Escuchar();
+    // ImprimirTexto of both kinds: `numerado`, when given, gets the text a
+    // direct print numbered.
+    void ImprimirTextoDe(const QVariant& DATO, QVariant* numerado, float PosX, float Posy, const QString& Font,
+                         float Size, std::shared_ptr<Recordset>* RsObj, const QVariant& Variable,
+                         const QVariant& Configuracion, int16_t Angulo);
 
     // Fits a text into a box and records each line (header composition).
     void ImprimirTextoAjustado(float PosX, float PosY, const QString& Texto, qor::Lienzo& lienzo, int32_t Alin,
