@@ -63,8 +63,10 @@ struct Columna {
         if (!s)
             s = std::make_unique<Segmento>();
         const uint32_t k = fila & kMascaraBloque;
+        // A column that filled its last block will fill this one too: it
+        // gets the whole block at once instead of growing through every size.
         if (k >= s->cap)
-            Crecer(*s, k + 1);
+            Crecer(*s, b > 0 && segmentos[b - 1] && segmentos[b - 1]->cap == kFilasBloque ? kFilasBloque : k + 1);
         return *s;
     }
 
