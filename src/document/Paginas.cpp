@@ -154,8 +154,13 @@ void Paginas::AddDato(const QVariant& DATO, float X, float Y, const QString& Fon
         Lanzar(ErrObjeto);
     const V dato = V::De(-1, DATO);
     Grabar(rs, *rsObjetos_, u"Texto",
-           {{col::Dato, dato}, {col::DatoSF, dato}, Texto(col::Font, QStringView(Font).trimmed()),
-            Real(col::Size, Size), Real(col::X1, X), Real(col::Y1, Y), Texto(col::Variable, Variable),
+           {{col::Dato, dato},
+            {col::DatoSF, dato},
+            Texto(col::Font, QStringView(Font).trimmed()),
+            Real(col::Size, Size),
+            Real(col::X1, X),
+            Real(col::Y1, Y),
+            Texto(col::Variable, Variable),
             Entero(col::Angulo, Angulo)});
 }
 

@@ -950,8 +950,8 @@ int EscritorPdf::Paginas() const
     return int(d_->paginas.size());
 }
 
-void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt, double x, double y,
-                        QStringView texto, QRgb color, int anguloDecimas)
+void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt, double x, double y, QStringView texto,
+                        QRgb color, int anguloDecimas)
 {
     Impl& d = *d_;
     d.EnPagina();

@@ -73,8 +73,8 @@ public:
     QPrinter& ImpresoraQt() { return impresora_; }
 
 protected:
-    void PintarTexto(const QFont& fuente, double ascenso, QStringView linea, QPointF origen, double dy,
-                     double grados, const QColor& color) override;
+    void PintarTexto(const QFont& fuente, double ascenso, QStringView linea, QPointF origen, double dy, double grados,
+                     const QColor& color) override;
     void PintarLinea(QPointF a, QPointF b, const Trazo& trazo) override;
     void PintarElipse(const QRectF& caja, const Trazo& trazo) override;
     void PintarArco(const QRectF& caja, double inicioGrados, double barridoGrados, const Trazo& trazo) override;

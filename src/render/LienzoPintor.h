@@ -2,13 +2,13 @@
 
 #include "render/Lienzo.h"
 
-#include <QFont>
 #include <QColor>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QList>
+#include <QPainter>
 #include <QPointF>
 #include <QRectF>
-#include <QPainter>
 #include <QSizeF>
 #include <QString>
 #include <memory>

@@ -183,7 +183,7 @@ void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lien
                 : tipo.compare(u"LINE", Qt::CaseInsensitive) == 0    ? Clase::Linea
                 : tipo.compare(u"CIRCLE", Qt::CaseInsensitive) == 0  ? Clase::Circulo
                 : tipo.compare(u"IMAGEN", Qt::CaseInsensitive) == 0  ? Clase::Imagen
-                                                                      : Clase::Otra;
+                                                                     : Clase::Otra;
         }
         switch (clase) {
         case Clase::Texto:
@@ -193,14 +193,14 @@ void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lien
             DibujarLinea(fila, c, lienzo);
             break;
         case Clase::Circulo:
-            lienzo.Circle(Numero(fila, c, c.x1), Numero(fila, c, c.y1), Numero(fila, c, c.radio),
-                          Numero(fila, c, c.x2), Numero(fila, c, c.y2));
+            lienzo.Circle(Numero(fila, c, c.x1), Numero(fila, c, c.y1), Numero(fila, c, c.radio), Numero(fila, c, c.x2),
+                          Numero(fila, c, c.y2));
             break;
         case Clase::Imagen:
             if (doc.imagen) {
                 if (const auto img = doc.imagen(Texto(fila, c, c.dato)))
-                    lienzo.PaintPicture(*img, Numero(fila, c, c.x1), Numero(fila, c, c.y1),
-                                        Numero(fila, c, c.x2), Numero(fila, c, c.y2));
+                    lienzo.PaintPicture(*img, Numero(fila, c, c.x1), Numero(fila, c, c.y1), Numero(fila, c, c.x2),
+                                        Numero(fila, c, c.y2));
             }
             break;
         case Clase::Otra:

@@ -182,14 +182,23 @@ TEST(Reproduccion, AHostTableOfTextColumnsDrawsAsARecordedOne)
         rs->AppendField(QString::fromLatin1(c), TipoCampo::Texto);
     rs->Open();
     using Fila = std::initializer_list<std::pair<const char*, const char*>>;
-    for (const Fila& fila : {Fila {{"Tipo", "texto"}, {"Dato", "a"}, {"Font", "F1"}, {"Size", "10"}, {"X1", "100"},
-                                   {"Y1", "50"}, {"Angulo", "0"}},
-                             Fila {{"Tipo", "Line"}, {"X1", "1"}, {"Y1", "2"}, {"X2", "3"}, {"Y2", "4.5"},
-                                   {"DrawWidth", "2"}, {"DrawStyle", "1"}},
-                             Fila {{"Tipo", "Texto"}, {"Dato", "b"}, {"Font", "F2"}, {"Size", "12"}, {"X1", "300"},
-                                   {"Y1", "400"}},
-                             Fila {{"Tipo", "Texto"}, {"Dato", "c"}, {"Font", "F1"}, {"Size", "8"}, {"X1", "0"},
-                                   {"Y1", "0"}}}) {
+    for (const Fila& fila :
+         {Fila {{"Tipo", "texto"},
+                {"Dato", "a"},
+                {"Font", "F1"},
+                {"Size", "10"},
+                {"X1", "100"},
+                {"Y1", "50"},
+                {"Angulo", "0"}},
+          Fila {{"Tipo", "Line"},
+                {"X1", "1"},
+                {"Y1", "2"},
+                {"X2", "3"},
+                {"Y2", "4.5"},
+                {"DrawWidth", "2"},
+                {"DrawStyle", "1"}},
+          Fila {{"Tipo", "Texto"}, {"Dato", "b"}, {"Font", "F2"}, {"Size", "12"}, {"X1", "300"}, {"Y1", "400"}},
+          Fila {{"Tipo", "Texto"}, {"Dato", "c"}, {"Font", "F1"}, {"Size", "8"}, {"X1", "0"}, {"Y1", "0"}}}) {
         rs->AddNew();
         for (const auto& [campo, valor] : fila)
             rs->setValue(QString::fromLatin1(campo), QString::fromLatin1(valor));

@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <tuple>
-#include <vector>
 #include <QStandardPaths>
 #include <cmath>
 #include <csignal>
@@ -23,7 +21,9 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 using namespace qor;
 

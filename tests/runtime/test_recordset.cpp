@@ -280,16 +280,26 @@ TEST(RecordsetValores, FilaEnteraComoValorPorValor)
         QVariant entrada;
     };
     const Caso casos[] = {
-        {TipoCampo::Texto, 0, QStringLiteral("hola")}, {TipoCampo::Texto, 0, QString()},
-        {TipoCampo::Texto, 3, QStringLiteral("abcd")}, {TipoCampo::Texto, 0, 7},
-        {TipoCampo::Texto, 0, 3.5},                    {TipoCampo::Texto, 0, QVariant()},
-        {TipoCampo::Entero16, 0, -32768},              {TipoCampo::Entero16, 0, 40000},
-        {TipoCampo::Entero16, 0, 2.5},                 {TipoCampo::Entero32, 0, 2147483647},
-        {TipoCampo::Entero32, 0, qlonglong(1) << 40},  {TipoCampo::Entero32, 0, 3.5},
-        {TipoCampo::Entero32, 0, QStringLiteral("12")}, {TipoCampo::Entero32, 0, QStringLiteral("x")},
-        {TipoCampo::Doble, 0, 7},                      {TipoCampo::Doble, 0, -1.25e-7},
-        {TipoCampo::Doble, 0, QStringLiteral("1.5")},  {TipoCampo::Decimal, 0, 1234.5678},
-        {TipoCampo::Booleano, 0, -1},                  {TipoCampo::Fecha, 0, QStringLiteral("2024-02-29")},
+        {TipoCampo::Texto, 0, QStringLiteral("hola")},
+        {TipoCampo::Texto, 0, QString()},
+        {TipoCampo::Texto, 3, QStringLiteral("abcd")},
+        {TipoCampo::Texto, 0, 7},
+        {TipoCampo::Texto, 0, 3.5},
+        {TipoCampo::Texto, 0, QVariant()},
+        {TipoCampo::Entero16, 0, -32768},
+        {TipoCampo::Entero16, 0, 40000},
+        {TipoCampo::Entero16, 0, 2.5},
+        {TipoCampo::Entero32, 0, 2147483647},
+        {TipoCampo::Entero32, 0, qlonglong(1) << 40},
+        {TipoCampo::Entero32, 0, 3.5},
+        {TipoCampo::Entero32, 0, QStringLiteral("12")},
+        {TipoCampo::Entero32, 0, QStringLiteral("x")},
+        {TipoCampo::Doble, 0, 7},
+        {TipoCampo::Doble, 0, -1.25e-7},
+        {TipoCampo::Doble, 0, QStringLiteral("1.5")},
+        {TipoCampo::Decimal, 0, 1234.5678},
+        {TipoCampo::Booleano, 0, -1},
+        {TipoCampo::Fecha, 0, QStringLiteral("2024-02-29")},
         {TipoCampo::Fecha, 0, 45000},
     };
     for (const auto& c : casos) {
@@ -309,10 +319,10 @@ TEST(RecordsetValores, FilaEnteraComoValorPorValor)
 
         const QString texto = c.entrada.toString();
         const int tipo = c.entrada.typeId();
-        const V valor = tipo == QMetaType::QString ? V::DeTexto(1, texto)
+        const V valor = tipo == QMetaType::QString                  ? V::DeTexto(1, texto)
             : tipo == QMetaType::Int || tipo == QMetaType::LongLong ? V::DeEntero(1, c.entrada.toLongLong())
-            : tipo == QMetaType::Double ? V::DeReal(1, c.entrada.toDouble())
-                                        : V::De(1, c.entrada);
+            : tipo == QMetaType::Double                             ? V::DeReal(1, c.entrada.toDouble())
+                                                                    : V::De(1, c.entrada);
         for (const V& v : {valor, V::De(1, c.entrada)}) {
             auto todo = nueva();
             const V fila[] = {V::DeEntero(0, 1), v};
@@ -339,8 +349,8 @@ TEST(RecordsetValores, FilaEnteraComoValorPorValor)
 // included, and refuse a field of another type or a row still pending.
 TEST(RecordsetValores, LecturasTipadasDeLaFilaActual)
 {
-    auto rs = Tabla({{"T", TipoCampo::Texto}, {"E", TipoCampo::Entero16}, {"D", TipoCampo::Doble},
-                     {"F", TipoCampo::Fecha}});
+    auto rs = Tabla(
+        {{"T", TipoCampo::Texto}, {"E", TipoCampo::Entero16}, {"D", TipoCampo::Doble}, {"F", TipoCampo::Fecha}});
     Anexar(*rs, {{"T", QStringLiteral("uno")}, {"E", -3}, {"D", 2.5}});
     Anexar(*rs, {{"F", QDate(2024, 1, 1)}});
     rs->MoveFirst();
