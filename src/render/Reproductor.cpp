@@ -3,6 +3,8 @@
 #include "runtime/Conversiones.h"
 #include "runtime/Error.h"
 
+#include <utility>
+
 namespace qor {
 
 namespace {
@@ -33,18 +35,22 @@ struct Columnas {
             }
             return p;
         };
-        tipo = pos(QStringLiteral("Tipo"));
-        dato = pos(QStringLiteral("DATO"));
-        font = pos(QStringLiteral("Font"));
-        size = pos(QStringLiteral("Size"));
-        x1 = pos(QStringLiteral("X1"));
-        y1 = pos(QStringLiteral("Y1"));
-        x2 = pos(QStringLiteral("X2"));
-        y2 = pos(QStringLiteral("Y2"));
-        drawStyle = pos(QStringLiteral("DrawStyle"));
-        drawWidth = pos(QStringLiteral("DrawWidth"));
-        radio = pos(QStringLiteral("Radio"));
-        angulo = pos(QStringLiteral("Angulo"));
+        static const std::pair<int Columnas::*, QString> kCampos[] = {
+            {&Columnas::tipo, QStringLiteral("Tipo")},
+            {&Columnas::dato, QStringLiteral("DATO")},
+            {&Columnas::font, QStringLiteral("Font")},
+            {&Columnas::size, QStringLiteral("Size")},
+            {&Columnas::x1, QStringLiteral("X1")},
+            {&Columnas::y1, QStringLiteral("Y1")},
+            {&Columnas::x2, QStringLiteral("X2")},
+            {&Columnas::y2, QStringLiteral("Y2")},
+            {&Columnas::drawStyle, QStringLiteral("DrawStyle")},
+            {&Columnas::drawWidth, QStringLiteral("DrawWidth")},
+            {&Columnas::radio, QStringLiteral("Radio")},
+            {&Columnas::angulo, QStringLiteral("Angulo")},
+        };
+        for (const auto& [miembro, nombre] : kCampos)
+            this->*miembro = pos(nombre);
     }
 
     static bool Tiene(uint32_t bits, int campo) { return campo < 32 && ((bits >> campo) & 1u); }

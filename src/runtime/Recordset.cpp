@@ -114,23 +114,25 @@ QVariant ValorPendiente(const Columna& col, const Pendiente& p)
 
 // --- FilaRef ------------------------------------------------------------------------------
 
-QVariant FilaRef::Value(int campo) const
+namespace {
+template <class D> const D& Comprobada(const D& d, int campo, qsizetype fila)
 {
-    const auto& d = *rs_.datos_;
     if (campo < 0 || campo >= int(d.campos.size()))
         Lanzar(ErrCampo);
-    if (fila_ < 0 || fila_ >= qsizetype(d.filas))
+    if (fila < 0 || fila >= qsizetype(d.filas))
         Lanzar(ErrSinRegistro);
-    return d.Valor(campo, static_cast<uint32_t>(fila_));
+    return d;
+}
+} // namespace
+
+QVariant FilaRef::Value(int campo) const
+{
+    return Comprobada(*rs_.datos_, campo, fila_).Valor(campo, static_cast<uint32_t>(fila_));
 }
 
 QStringView FilaRef::Texto(int campo) const
 {
-    const auto& d = *rs_.datos_;
-    if (campo < 0 || campo >= int(d.campos.size()))
-        Lanzar(ErrCampo);
-    if (fila_ < 0 || fila_ >= qsizetype(d.filas))
-        Lanzar(ErrSinRegistro);
+    const auto& d = Comprobada(*rs_.datos_, campo, fila_);
     const Columna& col = d.campos[size_t(campo)];
     if (col.tipo != TipoCampo::Texto)
         Lanzar(ErrTipos);
@@ -141,12 +143,7 @@ QStringView FilaRef::Texto(int campo) const
 
 double FilaRef::Numero(int campo) const
 {
-    const auto& d = *rs_.datos_;
-    if (campo < 0 || campo >= int(d.campos.size()))
-        Lanzar(ErrCampo);
-    if (fila_ < 0 || fila_ >= qsizetype(d.filas))
-        Lanzar(ErrSinRegistro);
-    return d.Numero(campo, static_cast<uint32_t>(fila_));
+    return Comprobada(*rs_.datos_, campo, fila_).Numero(campo, static_cast<uint32_t>(fila_));
 }
 
 QVariant FilaRef::Value(const QString& campo) const
@@ -296,11 +293,7 @@ Recordset::ValorNuevo Recordset::ValorNuevo::De(int campo, const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString)
         return DeTexto(campo, *static_cast<const QString*>(v.constData()));
-    ValorNuevo r;
-    r.campo = campo;
-    r.clase = Clase::Variante;
-    r.variante = &v;
-    return r;
+    return ValorNuevo(campo, Clase::Variante).Con(&v);
 }
 
 void Recordset::AgregarFila(std::span<const ValorNuevo> valores)

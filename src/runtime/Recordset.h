@@ -104,32 +104,23 @@ public:
         };
         QStringView texto;
 
-        static ValorNuevo DeTexto(int campo, QStringView t)
-        {
-            ValorNuevo v;
-            v.campo = campo;
-            v.clase = Clase::Texto;
-            v.texto = t;
-            return v;
-        }
-        static ValorNuevo DeEntero(int campo, int64_t x)
-        {
-            ValorNuevo v;
-            v.campo = campo;
-            v.clase = Clase::Entero;
-            v.entero = x;
-            return v;
-        }
-        static ValorNuevo DeReal(int campo, double x)
-        {
-            ValorNuevo v;
-            v.campo = campo;
-            v.clase = Clase::Real;
-            v.real = x;
-            return v;
-        }
+        ValorNuevo() = default;
+        static ValorNuevo DeTexto(int campo, QStringView t) { return ValorNuevo(campo, Clase::Texto).Con(t); }
+        static ValorNuevo DeEntero(int campo, int64_t x) { return ValorNuevo(campo, Clase::Entero).Con(x); }
+        static ValorNuevo DeReal(int campo, double x) { return ValorNuevo(campo, Clase::Real).Con(x); }
         // A text variant is taken as its text; any other goes through the conversions of setValue.
         static ValorNuevo De(int campo, const QVariant& v);
+
+    private:
+        ValorNuevo(int c, Clase k)
+            : campo(c)
+            , clase(k)
+        {
+        }
+        ValorNuevo& Con(QStringView t) { return texto = t, *this; }
+        ValorNuevo& Con(int64_t x) { return entero = x, *this; }
+        ValorNuevo& Con(double x) { return real = x, *this; }
+        ValorNuevo& Con(const QVariant* x) { return variante = x, *this; }
     };
     // Appends one row and makes it current, as AddNew, a setValue per value
     // and Update would, with their conversions and errors, but without
