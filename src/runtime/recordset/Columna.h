@@ -43,6 +43,8 @@ struct Columna {
     uint32_t intentos = 0;
     uint32_t aciertos = 0;
     uint32_t ultimoTexto = 0xFFFFFFFFu; // this column's text in the previous row
+    uint32_t bloqueEscrito = 0xFFFFFFFFu; // and where it was written
+    Segmento* escrito = nullptr;
 
     const Segmento* Celda(uint32_t fila, uint32_t& k) const
     {
@@ -57,6 +59,9 @@ struct Columna {
     Segmento& ParaEscribir(uint32_t fila)
     {
         const uint32_t b = fila >> kBitsBloque;
+        // Rows are appended: the block written last is nearly always the one.
+        if (b == bloqueEscrito && (fila & kMascaraBloque) < escrito->cap)
+            return *escrito;
         if (segmentos.size() <= b)
             segmentos.resize(b + 1);
         auto& s = segmentos[b];
@@ -67,6 +72,8 @@ struct Columna {
         // gets the whole block at once instead of growing through every size.
         if (k >= s->cap)
             Crecer(*s, b > 0 && segmentos[b - 1] && segmentos[b - 1]->cap == kFilasBloque ? kFilasBloque : k + 1);
+        bloqueEscrito = b;
+        escrito = s.get();
         return *s;
     }
 
