@@ -282,7 +282,7 @@ void Recordset::Update()
     for (int c : v.tocadas) {
         const Pendiente& p = v.celdas[size_t(c)];
         if (!p.nulo)
-            v.lista.push_back({c, p.entero, p.real, p.texto});
+            v.lista.push_back({c, p.entero, p.real, p.texto.constData(), p.texto.size()});
     }
     const uint32_t fila = d.Anexar(v.lista.data(), v.lista.size());
     v.LimpiarPendiente();
@@ -304,55 +304,76 @@ void Recordset::AgregarFila(std::span<const ValorNuevo> valores)
     if (v.pendiente)
         Update();
     // A row of the page store fits on the stack.
-    Lista enPila[24];
+    ValorListo enPila[24];
     if (valores.size() > std::size(enPila))
         v.lista.resize(valores.size());
-    Lista* lista = valores.size() > std::size(enPila) ? v.lista.data() : enPila;
+    ValorListo* lista = valores.size() > std::size(enPila) ? v.lista.data() : enPila;
     size_t n = 0;
     size_t convertidas = 0;
     // Every value is checked before the first is stored.
     using C = ValorNuevo::Clase;
     const int campos = int(d.campos.size());
-    for (size_t i = 0; i < valores.size(); ++i) {
-        const ValorNuevo& x = valores[i];
+    for (const ValorNuevo& x : valores) {
         if (x.campo < 0 || x.campo >= campos)
             Lanzar(ErrCampo);
         const Columna& col = d.campos[size_t(x.campo)];
         const TipoCampo t = col.tipo;
         const bool real = t == TipoCampo::Doble || t == TipoCampo::Decimal;
-        if (x.clase == C::Texto && t == TipoCampo::Texto) {
+        ValorListo& listo = lista[n];
+        listo.campo = x.campo;
+        switch (x.clase) {
+        case C::Texto:
+            if (t != TipoCampo::Texto)
+                break;
             if (col.tamano > 0 && x.texto.size() > col.tamano)
                 Lanzar(ErrDatoLargo);
-            lista[n++] = {x.campo, 0, 0, x.texto};
-        } else if (x.clase == C::Real && real) {
-            lista[n++] = {x.campo, 0, x.real, {}};
-        } else if (x.clase == C::Entero && real) {
-            lista[n++] = {x.campo, 0, double(x.entero), {}};
-        } else if (x.clase == C::Entero && t == TipoCampo::Entero32 && x.entero >= std::numeric_limits<int32_t>::min()
-                   && x.entero <= std::numeric_limits<int32_t>::max()) {
-            lista[n++] = {x.campo, x.entero, 0, {}};
-        } else {
-            QVariant propia;
-            switch (x.clase) {
-            case C::Texto:
-                propia = x.texto.toString();
+            listo.texto = x.texto.data();
+            listo.largo = x.texto.size();
+            ++n;
+            continue;
+        case C::Real:
+            if (!real)
                 break;
-            case C::Entero:
-                propia = qlonglong(x.entero);
-                break;
-            case C::Real:
-                propia = x.real;
-                break;
-            case C::Variante:
-                break;
+            listo.real = x.real;
+            ++n;
+            continue;
+        case C::Entero:
+            if (real) {
+                listo.real = double(x.entero);
+                ++n;
+                continue;
             }
-            if (v.convertidas.size() <= convertidas)
-                v.convertidas.resize(convertidas + 1);
-            Pendiente& p = v.convertidas[convertidas++];
-            Convertir(col, x.clase == C::Variante ? *x.variante : propia, p);
-            if (!p.nulo)
-                lista[n++] = {x.campo, p.entero, p.real, p.texto};
+            if (t == TipoCampo::Entero32 && x.entero >= std::numeric_limits<int32_t>::min()
+                && x.entero <= std::numeric_limits<int32_t>::max()) {
+                listo.entero = x.entero;
+                ++n;
+                continue;
+            }
+            break;
+        case C::Variante:
+            break;
         }
+        // Any other pairing goes through setValue's conversions.
+        QVariant propia;
+        switch (x.clase) {
+        case C::Texto:
+            propia = x.texto.toString();
+            break;
+        case C::Entero:
+            propia = qlonglong(x.entero);
+            break;
+        case C::Real:
+            propia = x.real;
+            break;
+        case C::Variante:
+            break;
+        }
+        if (v.convertidas.size() <= convertidas)
+            v.convertidas.resize(convertidas + 1);
+        Pendiente& p = v.convertidas[convertidas++];
+        Convertir(col, x.clase == C::Variante ? *x.variante : propia, p);
+        if (!p.nulo)
+            lista[n++] = {x.campo, p.entero, p.real, p.texto.constData(), p.texto.size()};
     }
     const auto soltar = [&] {
         for (size_t i = 0; i < convertidas; ++i)

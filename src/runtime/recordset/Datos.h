@@ -31,12 +31,16 @@ struct Pendiente {
     QString texto;
 };
 
-// A value converted and checked for its column, ready to be stored.
-struct Lista {
+// A value converted and checked for its column, ready to be stored. Plain
+// data, so a row's worth on the stack costs nothing to set up.
+struct ValorListo {
     int campo;
     int64_t entero; // Entero16/32, Booleano, Fecha key
     double real;
-    QStringView texto;
+    const QChar* texto;
+    qsizetype largo;
+
+    QStringView Texto() const { return {texto, largo}; }
 };
 
 } // namespace recordset
@@ -146,7 +150,7 @@ struct Recordset::Datos {
     }
 
     // Commits the cells as a new row (the fields not given stay null); returns its number.
-    uint32_t Anexar(const recordset::Lista* celdas, size_t n)
+    uint32_t Anexar(const recordset::ValorListo* celdas, size_t n)
     {
         using namespace recordset;
         if (filas == kMaxFilas)
@@ -157,12 +161,12 @@ struct Recordset::Datos {
         int enFila = 0;
         try {
             for (size_t i = 0; i < n; ++i) {
-                const Lista& p = celdas[i];
+                const ValorListo& p = celdas[i];
                 Columna& col = campos[size_t(p.campo)];
                 Segmento& s = col.ParaEscribir(r);
                 switch (col.tipo) {
                 case TipoCampo::Texto:
-                    Escribir<uint32_t>(s, k, GuardarTexto(col, p.texto, textosFila, enFila));
+                    Escribir<uint32_t>(s, k, GuardarTexto(col, p.Texto(), textosFila, enFila));
                     break;
                 case TipoCampo::Entero16:
                     Escribir<int16_t>(s, k, static_cast<int16_t>(p.entero));

@@ -43,7 +43,7 @@ struct Recordset::Vista {
     std::vector<int> tocadas;
     // Reused by every commit: the values ready to store, and the conversions
     // AgregarFila makes for values not of their field's type.
-    std::vector<recordset::Lista> lista;
+    std::vector<recordset::ValorListo> lista;
     std::vector<recordset::Pendiente> convertidas;
 
     void QuitarFiltro();
