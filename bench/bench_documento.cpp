@@ -119,9 +119,18 @@ void ImprimirDirecto(const std::string& pdf)
     impresora->EndDoc();
 }
 
+// Numbers by to_chars, or by printf as a plain writer would format them.
+bool gConPrintf = false;
+
 template <class T> void Numero(std::string& s, T v)
 {
     char b[32];
+    if (gConPrintf) {
+        const int n = std::is_floating_point_v<T> ? std::snprintf(b, sizeof b, "%.2f", double(v))
+                                                  : std::snprintf(b, sizeof b, "%lld", (long long)v);
+        s.append(b, size_t(n));
+        return;
+    }
     const auto r = [&] {
         if constexpr (std::is_floating_point_v<T>)
             return std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
@@ -132,7 +141,8 @@ template <class T> void Numero(std::string& s, T v)
 }
 
 // The floor: the least a PDF of these texts takes. Standard Helvetica, not
-// embedded, one deflated stream a page at our writer's level, no measuring.
+// embedded, one deflated stream a page at our writer's level, no measuring,
+// numbers by to_chars; PisoPrintf is the same writer formatting them by printf.
 void Piso(const std::string& ruta)
 {
     constexpr double kAlto = 841.89;
@@ -217,6 +227,13 @@ void Piso(const std::string& ruta)
     imprimir("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%ld\n%%%%EOF\n", objetos, xref);
     if (std::fclose(f) != 0)
         throw std::runtime_error("cannot write " + ruta);
+}
+
+// The same floor with its numbers formatted by printf.
+void PisoPrintf(const std::string& ruta)
+{
+    gConPrintf = true;
+    Piso(ruta);
 }
 
 // Qt alone: the same texts drawn with QPdfWriter.
@@ -473,8 +490,9 @@ void Resumen()
             break;
         std::string linea;
         char b[160];
-        double piso = 0, rl = 0;
+        double piso = 0, pisoPrintf = 0, rl = 0, qt = 0;
         const bool hayPiso = Valor("Piso", cual, &Resultado::segundos, piso);
+        const bool hayPisoPrintf = Valor("PisoPrintf", cual, &Resultado::segundos, pisoPrintf);
         const bool hayRl = Valor("ReportLabTTF", cual, &Resultado::segundos, rl);
         double pisoCpu = 0;
         const bool hayPisoCpu = Valor("Piso", cual, &Resultado::cpu, pisoCpu) && pisoCpu > 0;
@@ -486,8 +504,17 @@ void Resumen()
                 linea.append(b, size_t(std::snprintf(b, sizeof b, "  %s/Piso %.2fx", nuestro, t / piso)));
             if (hayPisoCpu && Valor(nuestro, cual, &Resultado::cpu, cpu))
                 linea.append(b, size_t(std::snprintf(b, sizeof b, " (cpu %.2fx)", cpu / pisoCpu)));
+            if (hayPisoPrintf)
+                linea.append(b, size_t(std::snprintf(b, sizeof b, "  %s/PisoPrintf %.2fx", nuestro, t / pisoPrintf)));
             if (hayRl)
                 linea.append(b, size_t(std::snprintf(b, sizeof b, "  ReportLabTTF/%s %.2fx", nuestro, rl / t)));
+        }
+        // Where each floor stands to Qt's engine, to compare with a floor measured elsewhere.
+        if (Valor("QPdfWriter", cual, &Resultado::segundos, qt)) {
+            if (hayPiso)
+                linea.append(b, size_t(std::snprintf(b, sizeof b, "  Piso/QPdfWriter %.3f", piso / qt)));
+            if (hayPisoPrintf)
+                linea.append(b, size_t(std::snprintf(b, sizeof b, "  PisoPrintf/QPdfWriter %.3f", pisoPrintf / qt)));
         }
         double grabar = 0, imprimir = 0;
         if (Valor("Grabar", cual, &Resultado::picoMb, grabar)
@@ -522,7 +549,7 @@ int main(int argc, char** argv)
     for (const Variante& v :
          {Variante {"Grabar", Grabar, false}, Variante {"GrabarEImprimirPdf", GrabarEImprimirPdf, true},
           Variante {"ImprimirDirecto", ImprimirDirecto, true}, Variante {"Piso", Piso, true},
-          Variante {"QPdfWriter", QPdfWriterDirecto, true}})
+          Variante {"PisoPrintf", PisoPrintf, true}, Variante {"QPdfWriter", QPdfWriterDirecto, true}})
         benchmark::RegisterBenchmark(v.nombre, [v](benchmark::State& s) { EnHijo(s, v.nombre, v.funcion, v.conPdf); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
