@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <random>
@@ -392,6 +393,58 @@ TEST(RecordsetValores, CampoDesconocido)
 
 // Many rows across block and chunk boundaries, sparse columns, repeated,
 // shared and very long texts: every cell reads back as written.
+// Runs of one value, as a page store has them (a row kind, a font, an angle),
+// broken inside a block, at a block's first row, by nulls and by a value
+// equal to the run's but not the same (-0.0): every cell reads back, and an
+// indexed filter counts the same rows.
+TEST(RecordsetValores, RachasDeUnValorSeLeenIgual)
+{
+    auto rs = Tabla({{"T", TipoCampo::Texto},
+                     {"N", TipoCampo::Entero32},
+                     {"E", TipoCampo::Entero16},
+                     {"D", TipoCampo::Doble},
+                     {"F", TipoCampo::Fecha}});
+    const QDateTime dia(QDate(2026, 12, 25), QTime(0, 0));
+    const auto valores = [&](int i) {
+        QVariant t = i % 1000 == 999 ? QVariant()
+            : i < 5000               ? QVariant(QStringLiteral("Texto"))
+            : i < 9000               ? QVariant(QString::number(i / 700))
+                                     : QVariant(QStringLiteral("Line"));
+        QVariant n = i < 4096 ? 5 : i == 4096 ? 6 : (i / 50) % 3 == 0 ? 5 : 7;
+        QVariant e = i % 2 ? QVariant() : QVariant(int(i >= 8192));
+        QVariant d = i < 6000 ? 0.0 : i == 6000 ? -0.0 : 2.5;
+        return std::vector<QVariant> {t, n, e, d, QVariant(dia)};
+    };
+    const int kFilas = 3 * 4096 + 100;
+    int cincos = 0;
+    for (int i = 0; i < kFilas; ++i) {
+        const auto v = valores(i);
+        cincos += v[1].toInt() == 5;
+        rs->AddNew();
+        for (int c = 0; c < int(v.size()); ++c)
+            if (v[size_t(c)].isValid())
+                rs->setValue(c, v[size_t(c)]);
+        rs->Update();
+    }
+    int i = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++i) {
+        const auto v = valores(i);
+        for (int c = 0; c < int(v.size()); ++c) {
+            const QVariant x = rs->Value(c);
+            ASSERT_EQ(x.isValid(), v[size_t(c)].isValid()) << i << " " << c;
+            if (x.isValid()) {
+                ASSERT_EQ(x, v[size_t(c)]) << i << " " << c;
+            }
+        }
+        ASSERT_EQ(std::signbit(rs->Value(3).toDouble()), i == 6000) << i;
+    }
+    EXPECT_EQ(i, kFilas);
+    rs->setFilter(QStringLiteral("N = 5"));
+    EXPECT_EQ(rs->RecordCount(), cincos);
+    rs->setFilter(QStringLiteral("N = 6"));
+    EXPECT_EQ(rs->RecordCount(), 1);
+}
+
 TEST(RecordsetValores, MuchasFilasDispersasSeLeenIgual)
 {
     auto rs = Tabla({{"A", TipoCampo::Texto},

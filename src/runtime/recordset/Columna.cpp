@@ -20,13 +20,22 @@ void Columna::Crecer(Segmento& s, uint32_t minimo) const
         if (s.cap)
             std::memcpy(v.get(), s.verdaderos.get(), viejas * sizeof(uint64_t));
         s.verdaderos = std::move(v);
-    } else {
+    } else if (s.modo == Segmento::Modo::Lleno) {
         auto v = std::make_unique_for_overwrite<std::byte[]>(size_t(cap) * size_t(ancho));
-        if (s.cap)
-            std::memcpy(v.get(), s.valores.get(), size_t(s.cap) * size_t(ancho));
+        std::memcpy(v.get(), s.valores.get(), size_t(s.cap) * size_t(ancho));
         s.valores = std::move(v);
     }
     s.cap = cap;
+}
+
+void Columna::Llenar(Segmento& s) const
+{
+    const size_t a = size_t(ancho);
+    auto v = std::make_unique_for_overwrite<std::byte[]>(size_t(s.cap) * a);
+    for (uint32_t i = 0; i < s.cap; ++i)
+        std::memcpy(v.get() + i * a, s.valores.get(), a);
+    s.valores = std::move(v);
+    s.modo = Segmento::Modo::Lleno;
 }
 
 int AnchoDe(TipoCampo t)

@@ -22,12 +22,16 @@ constexpr uint32_t kMascaraBloque = kFilasBloque - 1;
 constexpr uint32_t kMaxFilas = std::numeric_limits<uint32_t>::max();
 
 // One column's share of a block: a presence bitmap and the values, grown in
-// powers of two up to the block size so small tables stay small.
+// powers of two up to the block size so small tables stay small. While every
+// value written to it is the same (a row kind, a font, an angle repeated row
+// after row), it keeps that one value alone and costs its presence bits only.
 struct Segmento {
+    enum class Modo : uint8_t { SinValor, Constante, Lleno };
     uint32_t cap = 0;
+    Modo modo = Modo::SinValor;
     std::unique_ptr<uint64_t[]> presentes;
     std::unique_ptr<uint64_t[]> verdaderos; // Booleano values
-    std::unique_ptr<std::byte[]> valores;
+    std::unique_ptr<std::byte[]> valores; // one value while Constante
 
     bool Presente(uint32_t k) const { return k < cap && ((presentes[k >> 6] >> (k & 63)) & 1u); }
 };
@@ -78,6 +82,29 @@ struct Columna {
     }
 
     void Crecer(Segmento& s, uint32_t minimo) const;
+
+    // Stores a value at k, keeping a segment of one value as long as it can.
+    template <class T> void Poner(Segmento& s, uint32_t k, T v)
+    {
+        switch (s.modo) {
+        case Segmento::Modo::SinValor:
+            s.valores = std::make_unique_for_overwrite<std::byte[]>(sizeof(T));
+            std::memcpy(s.valores.get(), &v, sizeof(T));
+            s.modo = Segmento::Modo::Constante;
+            return;
+        case Segmento::Modo::Constante:
+            if (std::memcmp(s.valores.get(), &v, sizeof(T)) == 0)
+                return;
+            Llenar(s);
+            break;
+        case Segmento::Modo::Lleno:
+            break;
+        }
+        std::memcpy(s.valores.get() + size_t(k) * sizeof(T), &v, sizeof(T));
+    }
+
+    // Gives a segment of one value a value for every row it has room for.
+    void Llenar(Segmento& s) const;
 };
 
 // Bytes a value of the type takes in a column; -1 for no known type.
@@ -86,13 +113,9 @@ int AnchoDe(TipoCampo t);
 template <class T> T Leer(const Segmento& s, uint32_t k)
 {
     T v;
-    std::memcpy(&v, s.valores.get() + size_t(k) * sizeof(T), sizeof(T));
+    const size_t i = s.modo == Segmento::Modo::Lleno ? size_t(k) : 0;
+    std::memcpy(&v, s.valores.get() + i * sizeof(T), sizeof(T));
     return v;
-}
-
-template <class T> void Escribir(Segmento& s, uint32_t k, T v)
-{
-    std::memcpy(s.valores.get() + size_t(k) * sizeof(T), &v, sizeof(T));
 }
 
 inline bool LeerBit(const uint64_t* bits, uint32_t k)

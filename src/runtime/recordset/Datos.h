@@ -166,20 +166,20 @@ struct Recordset::Datos {
                 Segmento& s = col.ParaEscribir(r);
                 switch (col.tipo) {
                 case TipoCampo::Texto:
-                    Escribir<uint32_t>(s, k, GuardarTexto(col, p.Texto(), textosFila, enFila));
+                    col.Poner<uint32_t>(s, k, GuardarTexto(col, p.Texto(), textosFila, enFila));
                     break;
                 case TipoCampo::Entero16:
-                    Escribir<int16_t>(s, k, static_cast<int16_t>(p.entero));
+                    col.Poner<int16_t>(s, k, static_cast<int16_t>(p.entero));
                     break;
                 case TipoCampo::Entero32:
-                    Escribir<int32_t>(s, k, static_cast<int32_t>(p.entero));
+                    col.Poner<int32_t>(s, k, static_cast<int32_t>(p.entero));
                     break;
                 case TipoCampo::Doble:
                 case TipoCampo::Decimal:
-                    Escribir<double>(s, k, p.real);
+                    col.Poner<double>(s, k, p.real);
                     break;
                 case TipoCampo::Fecha:
-                    Escribir<int64_t>(s, k, p.entero);
+                    col.Poner<int64_t>(s, k, p.entero);
                     break;
                 case TipoCampo::Booleano:
                     if (p.entero)
