@@ -28,11 +28,11 @@ void Columna::Crecer(Segmento& s, uint32_t minimo) const
     s.cap = cap;
 }
 
-void Columna::Llenar(Segmento& s) const
+void Columna::Llenar(Segmento& s, uint32_t hasta) const
 {
     const size_t a = size_t(ancho);
     auto v = std::make_unique_for_overwrite<std::byte[]>(size_t(s.cap) * a);
-    for (uint32_t i = 0; i < s.cap; ++i)
+    for (uint32_t i = 0; i < hasta; ++i)
         std::memcpy(v.get() + i * a, s.valores.get(), a);
     s.valores = std::move(v);
     s.modo = Segmento::Modo::Lleno;

@@ -95,7 +95,7 @@ struct Columna {
         case Segmento::Modo::Constante:
             if (std::memcmp(s.valores.get(), &v, sizeof(T)) == 0)
                 return;
-            Llenar(s);
+            Llenar(s, k);
             break;
         case Segmento::Modo::Lleno:
             break;
@@ -103,8 +103,9 @@ struct Columna {
         std::memcpy(s.valores.get() + size_t(k) * sizeof(T), &v, sizeof(T));
     }
 
-    // Gives a segment of one value a value for every row it has room for.
-    void Llenar(Segmento& s) const;
+    // Gives a segment of one value room for a value a row, and its value to
+    // the rows before `hasta` (rows are appended: none after it holds one yet).
+    void Llenar(Segmento& s, uint32_t hasta) const;
 };
 
 // Bytes a value of the type takes in a column; -1 for no known type.
