@@ -43,23 +43,27 @@ std::shared_ptr<cFont> Fuentes::Add(const QString& StrDef, QString& sKey)
     return f;
 }
 
-const cFont* Fuentes::PorClave(const QString& clave) const
+const std::shared_ptr<cFont>* Fuentes::BuscarReciente(QStringView clave) const
 {
     for (const auto& r : recientes_)
         if (r.fuente && r.clave == clave)
-            return r.fuente.get();
-    return Item(clave).get();
+            return &r.fuente;
+    return nullptr;
+}
+
+const cFont* Fuentes::PorClave(QStringView clave) const
+{
+    if (const auto* r = BuscarReciente(clave))
+        return r->get();
+    return Item(clave.toString()).get();
 }
 
 std::shared_ptr<cFont> Fuentes::Item(const QVariant& vntIndexKey) const
 {
     const bool clave = vntIndexKey.typeId() == QMetaType::QString;
-    if (clave) {
-        const QString id = vntIndexKey.toString();
-        for (const auto& r : recientes_)
-            if (r.fuente && r.clave == id)
-                return r.fuente;
-    }
+    if (clave)
+        if (const auto* r = BuscarReciente(*static_cast<const QString*>(vntIndexKey.constData())))
+            return *r;
     auto f = fuentes_.Existe(vntIndexKey) ? fuentes_.Item(vntIndexKey) : fuentes_.Item(QStringLiteral("F1"));
     if (clave)
         recientes_[siguiente_++ % 4] = {vntIndexKey.toString(), f};

@@ -39,7 +39,7 @@ public:
     std::shared_ptr<cFont> Item(const QVariant& vntIndexKey) const;
     // Item for a key, without a copy of the font's pointer: valid while the
     // font is in the table. Null where Item would give none.
-    const cFont* PorClave(const QString& clave) const;
+    const cFont* PorClave(QStringView clave) const;
     int32_t Count() const { return fuentes_.Count(); }
     void Remove(const QVariant& vntIndexKey)
     {
@@ -59,6 +59,7 @@ private:
     };
     mutable Reciente recientes_[4];
     mutable unsigned siguiente_ = 0;
+    const std::shared_ptr<cFont>* BuscarReciente(QStringView clave) const;
     void Olvidar() const
     {
         for (auto& r : recientes_)

@@ -97,14 +97,8 @@ QStringView Vista(const FilaRef& t, const Columnas& c, int campo, QString& copia
     return copia;
 }
 
-// Rows of a page mostly share their font: the last one found is kept.
-struct UltimaFuente {
-    QString clave;
-    std::shared_ptr<cFont> fuente;
-};
-
 void DibujarTexto(const VistaDocumento& doc, const FilaRef& t, const Columnas& c, Lienzo& lienzo, double factor,
-                  int16_t pagina, bool sustituir, UltimaFuente& ultima)
+                  int16_t pagina, bool sustituir)
 {
     const double x = Numero(t, c, c.x1);
     const double y = Numero(t, c, c.y1);
@@ -114,12 +108,7 @@ void DibujarTexto(const VistaDocumento& doc, const FilaRef& t, const Columnas& c
     if (!doc.fuentes)
         Lanzar(ErrObjeto);
     QString copia;
-    const QStringView clave = Vista(t, c, c.font, copia);
-    if (!ultima.fuente || clave != ultima.clave || clave.isNull() != ultima.clave.isNull()) {
-        ultima.clave = clave.toString();
-        ultima.fuente = doc.fuentes->Item(ultima.clave);
-    }
-    const auto& fuente = ultima.fuente;
+    const cFont* fuente = doc.fuentes->PorClave(Vista(t, c, c.font, copia));
     if (!fuente)
         Lanzar(ErrObjeto);
     lienzo.setFontName(fuente->Nombre);
@@ -172,7 +161,6 @@ void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lien
     if (!tabla || Vacia(*tabla))
         return;
     const Columnas c(*tabla);
-    UltimaFuente fuente;
     // Kinds repeat row after row: the last one's name and what it was.
     enum class Clase { Otra, Texto, Linea, Circulo, Imagen };
     QString ultimoTipo;
@@ -193,7 +181,7 @@ void ReproducirObjetos(const VistaDocumento& doc, Recordset* tabla, Lienzo& lien
         }
         switch (clase) {
         case Clase::Texto:
-            DibujarTexto(doc, fila, c, lienzo, factor, pagina, sustituir, fuente);
+            DibujarTexto(doc, fila, c, lienzo, factor, pagina, sustituir);
             break;
         case Clase::Linea:
             DibujarLinea(fila, c, lienzo);
