@@ -143,25 +143,6 @@ inline char* Codigo(char* p, uint16_t id)
     return p + 2;
 }
 
-// A count of thousandths of a point as Real writes it.
-inline char* Milesimas(char* p, int64_t n)
-{
-    if (n < 0)
-        *p++ = '-';
-    const uint64_t u = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
-    p = formato::Natural(p, u / 1000);
-    const auto frac = unsigned(u % 1000);
-    if (frac == 0)
-        return p;
-    p[0] = '.';
-    p[1] = char('0' + frac / 100);
-    std::memcpy(p + 2, formato::kDosCifras + 2 * (frac % 100), 2);
-    p += 3;
-    while (*p == '0')
-        --p;
-    return p + 1;
-}
-
 QByteArray FechaPdf(const QDateTime& t)
 {
     const int segundos = t.offsetFromUtc();
@@ -995,15 +976,15 @@ void EscritorPdf::Texto(const std::shared_ptr<CaraFuente>& cara, double tamanoPt
         const int64_t my = formato::Redondear(d.Y(y) * 1000.0);
         if (!d.lineaRecta) {
             p = formato::Texto(p, "1 0 0 1 ");
-            p = Milesimas(p, mx);
+            p = formato::Escalado<3>(p, mx);
             *p++ = ' ';
-            p = Milesimas(p, my);
+            p = formato::Escalado<3>(p, my);
             p = formato::Texto(p, " Tm");
             d.lineaRecta = true;
         } else if (mx != d.lineaX || my != d.lineaY) {
-            p = Milesimas(p, mx - d.lineaX);
+            p = formato::Escalado<3>(p, mx - d.lineaX);
             *p++ = ' ';
-            p = Milesimas(p, my - d.lineaY);
+            p = formato::Escalado<3>(p, my - d.lineaY);
             p = formato::Texto(p, " Td");
         }
         d.lineaX = mx;

@@ -81,12 +81,12 @@ inline int64_t Redondear(double x)
     return n;
 }
 
-// v to Decimales decimals, trailing zeros dropped, "0" for zero.
-template <int Decimales> char* Decimal(char* p, double v)
+// n / 10^Decimales with Decimales decimals, trailing zeros dropped, "0" for
+// zero: a number already rounded to what is written.
+template <int Decimales> char* Escalado(char* p, int64_t n)
 {
     constexpr uint64_t kEscala = Decimales == 3 ? 1000 : 1000000;
     static_assert(Decimales == 3 || Decimales == 6);
-    const int64_t n = Redondear(v * double(kEscala));
     if (n == 0) {
         *p = '0';
         return p + 1;
@@ -110,6 +110,12 @@ template <int Decimales> char* Decimal(char* p, double v)
     while (*p == '0')
         --p;
     return p + 1;
+}
+
+// v to Decimales decimals, trailing zeros dropped, "0" for zero.
+template <int Decimales> char* Decimal(char* p, double v)
+{
+    return Escalado<Decimales>(p, Redondear(v * (Decimales == 3 ? 1000.0 : 1000000.0)));
 }
 
 // A real with at most three decimals: 0.001 pt is far below what a printer
