@@ -251,18 +251,7 @@ struct CaraFuente::Motor {
         return r;
     }
 
-    // With plana made.
-    const Caracter& Buscar(char32_t c)
-    {
-        if (c < kPlana) {
-            Caracter& e = plana[c];
-            if (e.tipo == 0)
-                e = Calcular(c);
-            return e;
-        }
-        return BuscarResto(c);
-    }
-
+    // A character beyond the flat table.
     const Caracter& BuscarResto(char32_t c)
     {
         auto it = resto.find(c);
@@ -339,6 +328,16 @@ struct CaraFuente::Motor {
         return 0xFFFD;
     }
 
+    // A character's glyph with its advance from hmtx, not yet kerned.
+    static void Poner(GlifoUnidades& g, const Caracter& e, qsizetype inicio, int largo)
+    {
+        g.id = e.glifo;
+        g.avance = g.nominal = e.avance;
+        g.dx = g.dy = 0;
+        g.inicio = int32_t(inicio);
+        g.largo = largo;
+    }
+
     // Every field of every glyph is written: glifos keeps the room of the
     // last string rather than zeroing it again.
     int64_t Rapida(QStringView texto, std::vector<GlifoUnidades>& glifos, bool& complejo)
@@ -367,11 +366,7 @@ struct CaraFuente::Motor {
             directa = Directa(escritura);
             // Still common: a character of another script changes the pairs before it.
             const uint8_t sinEscritura = escritura == 0 ? 0xFF : 0;
-            g->id = inicial.glifo;
-            g->avance = g->nominal = inicial.avance;
-            g->dx = g->dy = 0;
-            g->inicio = 0;
-            g->largo = 1;
+            Poner(*g, inicial, 0, 1);
             total = inicial.avance;
             for (i = 1, ++g; i < n; ++i, ++g) {
                 const char16_t c = s[i];
@@ -387,11 +382,7 @@ struct CaraFuente::Motor {
                 if (k <= kParComplejo)
                     break;
                 g[-1].avance += k;
-                g->id = e.glifo;
-                g->avance = g->nominal = e.avance;
-                g->dx = g->dy = 0;
-                g->inicio = int32_t(i);
-                g->largo = 1;
+                Poner(*g, e, i, 1);
                 total += e.avance + k;
             }
             anterior = s[i - 1];
@@ -412,11 +403,7 @@ struct CaraFuente::Motor {
                     return 0;
                 }
             }
-            g->id = e->glifo;
-            g->avance = g->nominal = e->avance;
-            g->dx = g->dy = 0;
-            g->inicio = int32_t(i);
-            g->largo = largo;
+            Poner(*g, *e, i, largo);
             if (e->escritura != escritura && escritura == 0) [[unlikely]] {
                 escritura = e->escritura;
                 directa = Directa(escritura);
