@@ -354,24 +354,17 @@ void Recordset::AgregarFila(std::span<const ValorNuevo> valores)
             break;
         }
         // Any other pairing goes through setValue's conversions.
-        QVariant propia;
-        switch (x.clase) {
-        case C::Texto:
-            propia = x.texto.toString();
-            break;
-        case C::Entero:
-            propia = qlonglong(x.entero);
-            break;
-        case C::Real:
-            propia = x.real;
-            break;
-        case C::Variante:
-            break;
-        }
         if (v.convertidas.size() <= convertidas)
             v.convertidas.resize(convertidas + 1);
         Pendiente& p = v.convertidas[convertidas++];
-        Convertir(col, x.clase == C::Variante ? *x.variante : propia, p);
+        if (x.clase == C::Variante)
+            Convertir(col, *x.variante, p);
+        else
+            Convertir(col,
+                      x.clase == C::Texto        ? QVariant(x.texto.toString())
+                          : x.clase == C::Entero ? QVariant(qlonglong(x.entero))
+                                                 : QVariant(x.real),
+                      p);
         if (!p.nulo)
             lista[n++] = {x.campo, p.entero, p.real, p.texto.constData(), p.texto.size()};
     }
