@@ -30,7 +30,6 @@ QTextStream& Salida()
     return s;
 }
 
-
 bool EsVacio(const QJsonValue& v)
 {
     switch (v.type()) {

@@ -373,7 +373,7 @@ private:
         clave += QChar(lienzo->FontBold() ? u'N' : u'n');
         clave += QChar(lienzo->FontItalic() ? u'C' : u'c');
         clave += QString::number(lienzo->FontSize()) + u'/' + QString::number(ancho) + u'/' + QString::number(maximo)
-                 + u'/' + texto;
+            + u'/' + texto;
         if (const auto it = cortes_.find(clave); it != cortes_.end())
             return it->second;
         // Enough for the names of a large report; a run of unique texts starts over.

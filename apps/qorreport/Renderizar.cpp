@@ -43,7 +43,6 @@ const char* const kUso = "Uso: qorreport render CLAVE [--reports CARPETA] [--db 
 const char* const kUsoVolcado = "Uso: qorreport dump CLAVE [--reports CARPETA] [--db URL] [--param NOMBRE=VALOR]...\n"
                                 "                      [--company N] [--date AAAA-MM-DD] --rows\n";
 
-
 // Records and pages on standard error while a terminal watches.
 class Progreso {
 public:
@@ -411,8 +410,9 @@ int Renderizar(const QStringList& argumentos, bool volcar)
         QDir().mkpath(carpetaPng);
         QTemporaryDir temporal(QDir(carpetaPng).filePath(QStringLiteral(".qorreport-XXXXXX")));
         if (!temporal.isValid())
-            Lanzar(ErrRutaArchivo, QStringLiteral("No se pudo escribir en la carpeta «%1»: %2")
-                                       .arg(QDir::toNativeSeparators(carpetaPng), temporal.errorString()));
+            Lanzar(ErrRutaArchivo,
+                   QStringLiteral("No se pudo escribir en la carpeta «%1»: %2")
+                       .arg(QDir::toNativeSeparators(carpetaPng), temporal.errorString()));
         const auto nombre = [](int n) { return QStringLiteral("pagina-%1.png").arg(n, 3, 10, QLatin1Char('0')); };
         // Pages at 150 dpi: readable, and small enough for a page a second.
         LienzoImagen picture(1, 1, 150);
@@ -427,9 +427,10 @@ int Renderizar(const QStringList& argumentos, bool volcar)
             if (std::rename(QFile::encodeName(temporal.filePath(nombre(n))).constData(),
                             QFile::encodeName(QDir(carpetaPng).filePath(nombre(n))).constData())
                 != 0)
-                Lanzar(ErrES, QStringLiteral("No se pudo poner «%1» en la carpeta «%2»: %3")
-                                  .arg(nombre(n), QDir::toNativeSeparators(carpetaPng),
-                                       QString::fromLocal8Bit(std::strerror(errno))));
+                Lanzar(ErrES,
+                       QStringLiteral("No se pudo poner «%1» en la carpeta «%2»: %3")
+                           .arg(nombre(n), QDir::toNativeSeparators(carpetaPng),
+                                QString::fromLocal8Bit(std::strerror(errno))));
         QTextStream(stdout) << carpetaPng << ": " << paginas << " páginas\n";
         return 0;
     } catch (const Error& e) {

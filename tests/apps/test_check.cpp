@@ -322,7 +322,8 @@ TEST(Render, AReportFromTheDemoDatabaseBecomesAPdf)
                   .codigo,
               0);
     const QJsonArray esquema
-        = QJsonDocument::fromJson(prueba::Ejecutar(QStringLiteral("qpdf"), {"--json", "--json-key=outlines", grupos}).toUtf8())
+        = QJsonDocument::fromJson(
+              prueba::Ejecutar(QStringLiteral("qpdf"), {"--json", "--json-key=outlines", grupos}).toUtf8())
               .object()["outlines"]
               .toArray();
     ASSERT_GT(esquema.size(), 5);
@@ -387,8 +388,8 @@ TEST(Render, PngPagesLandTogetherOrNotAtAll)
     prueba::Carpeta d;
     const QString carpeta = d.Archivo(QStringLiteral("disco"));
     QDir().mkpath(carpeta);
-    const bool montado = geteuid() == 0
-                         && ::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=600k") == 0;
+    const bool montado
+        = geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=600k") == 0;
     const QString paginas = carpeta + QStringLiteral("/paginas");
     QDir().mkpath(paginas);
     {
@@ -396,14 +397,14 @@ TEST(Render, PngPagesLandTogetherOrNotAtAll)
         ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
         viejo.write("la página de ayer");
     }
-    const auto r = Ejecutar({"render", "etiquetas", "--reports", kEjemplos + QStringLiteral("/reports"), "--png", paginas},
-                            [montado] {
-                                if (montado)
-                                    return;
-                                ::signal(SIGXFSZ, SIG_IGN);
-                                rlimit l {100 * 1024, 100 * 1024};
-                                ::setrlimit(RLIMIT_FSIZE, &l);
-                            });
+    const auto r = Ejecutar(
+        {"render", "etiquetas", "--reports", kEjemplos + QStringLiteral("/reports"), "--png", paginas}, [montado] {
+            if (montado)
+                return;
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit l {100 * 1024, 100 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &l);
+        });
     EXPECT_EQ(r.codigo, 1) << r.errores.toStdString();
     EXPECT_TRUE(r.errores.contains(montado ? QStringLiteral("error 61") : QStringLiteral("error 57")))
         << r.errores.toStdString();
@@ -418,7 +419,8 @@ TEST(Render, PngPagesLandTogetherOrNotAtAll)
 
     // With room, all fifteen arrive.
     const QString bien = d.Archivo(QStringLiteral("bien"));
-    const auto ok = Ejecutar({"render", "etiquetas", "--reports", kEjemplos + QStringLiteral("/reports"), "--png", bien});
+    const auto ok
+        = Ejecutar({"render", "etiquetas", "--reports", kEjemplos + QStringLiteral("/reports"), "--png", bien});
     ASSERT_EQ(ok.codigo, 0) << ok.errores.toStdString();
     EXPECT_EQ(QDir(bien).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 15);
 }
@@ -498,8 +500,9 @@ TEST(Render, TheSalesReportFromPostgresqlHasTheSamePagesAsFromSqlite)
     const QByteArray url = qgetenv("QOR_PG_URL");
     if (url.isEmpty())
         GTEST_SKIP() << "QOR_PG_URL is not set (make test starts a server)";
-    const QStringList comun = {"dump", "ventas_ciudad", "--reports", kEjemplos + QStringLiteral("/reports"),
-                               "--date", "2026-12-22", "--locale", "es_CO", "--rows"};
+    const QStringList comun
+        = {"dump",     "ventas_ciudad", "--reports", kEjemplos + QStringLiteral("/reports"), "--date", "2026-12-22",
+           "--locale", "es_CO",         "--rows"};
     const auto enSqlite = Ejecutar(comun);
     const auto enPostgres = Ejecutar(comun + QStringList {"--db", QString::fromUtf8(url)});
     ASSERT_EQ(enSqlite.codigo, 0) << enSqlite.errores.toStdString();
@@ -577,11 +580,13 @@ TEST(Render, ThePrintedPageMatchesThePictureOfIt)
         SCOPED_TRACE(c.clave);
         const QString clave = QString::fromLatin1(c.clave);
         const QString pdf = d.Archivo(clave + QStringLiteral(".pdf")), png = d.Archivo(clave);
-        const QStringList comun = QStringList {"render", clave, "--reports", informes, "--date", "2026-12-22"} + c.extra;
+        const QStringList comun
+            = QStringList {"render", clave, "--reports", informes, "--date", "2026-12-22"} + c.extra;
         ASSERT_EQ(Ejecutar(comun + QStringList {"--pdf", pdf}).codigo, 0);
         ASSERT_EQ(Ejecutar(comun + QStringList {"--png", png}).codigo, 0);
-        prueba::Ejecutar(QStringLiteral("pdftoppm"), {"-r", "150", "-f", "1", "-l", "1", "-singlefile", "-png", pdf,
-                                                      d.Archivo(clave + QStringLiteral("-papel"))});
+        prueba::Ejecutar(QStringLiteral("pdftoppm"),
+                         {"-r", "150", "-f", "1", "-l", "1", "-singlefile", "-png", pdf,
+                          d.Archivo(clave + QStringLiteral("-papel"))});
         const QImage papel(d.Archivo(clave + QStringLiteral("-papel.png")));
         const QImage pantalla(png + QStringLiteral("/pagina-001.png"));
         ASSERT_FALSE(papel.isNull());

@@ -591,9 +591,9 @@ protected:
 TEST_F(DemoEnPostgres, HoldsTheSameRowsAsTheSqliteDemo)
 {
     EXPECT_EQ(pg_->Db().driverName(), QStringLiteral("QPSQL"));
-    for (const char* tabla : {"Empresas", "Ciudades", "Meses", "Calendario", "Clientes", "Productos", "Vendedores",
-                              "Ventas", "VentasDetalle", "VentasPorCiudad", "VentasPorVendedor", "ClientesDetalle",
-                              "FacturasDetalle"}) {
+    for (const char* tabla :
+         {"Empresas", "Ciudades", "Meses", "Calendario", "Clientes", "Productos", "Vendedores", "Ventas",
+          "VentasDetalle", "VentasPorCiudad", "VentasPorVendedor", "ClientesDetalle", "FacturasDetalle"}) {
         const QString sql = QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(tabla);
         const int enSqlite = Contar(*sqlite_, sql);
         EXPECT_GT(enSqlite, 0) << tabla;

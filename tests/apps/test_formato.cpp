@@ -355,5 +355,6 @@ TEST(Formato, ValoresVecinosNoSeConfunden)
     EXPECT_EQ(Formatear(QVariant(0.12499999999999), QStringLiteral("0.00"), en), QStringLiteral("0.12"));
     EXPECT_EQ(Formatear(QVariant(1234.5), QStringLiteral("#,##0.00"), en), QStringLiteral("1,234.50"));
     EXPECT_EQ(Formatear(QVariant(1234.5), QStringLiteral("#,##0.00"), es), QStringLiteral("1.234,50"));
-    EXPECT_EQ(Formatear(QVariant(QStringLiteral("1234.5")), QStringLiteral("#,##0.00"), en), QStringLiteral("1,234.50"));
+    EXPECT_EQ(Formatear(QVariant(QStringLiteral("1234.5")), QStringLiteral("#,##0.00"), en),
+              QStringLiteral("1,234.50"));
 }

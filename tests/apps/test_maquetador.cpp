@@ -4,8 +4,8 @@
 #include "Maquetador.h"
 #include "definitions/cReportes.h"
 #include "document/Paginas.h"
-#include "render/AplicacionQt.h"
 #include "document/Reproduccion.h"
+#include "render/AplicacionQt.h"
 #include "render/LienzoGrabador.h"
 #include "runtime/AjustesHost.h"
 #include "runtime/Error.h"
@@ -353,10 +353,10 @@ TEST(Maquetador, SectionsBeforeTheLastNestTheirGroups)
     // The city's band, the column titles under it, then each kind with its
     // rows and sum; the city's sum closes after its last kind.
     const QStringList esperado = {
-        "Ciudad: Bogotá", "Cliente",   "Total",     "Contado",      "Cliente 1", "1.234,50",  "Cliente 2",
-        "2.469,00",       "3.703,50",  "Crédito",   "Cliente 3",    "3.703,50",  "Cliente 4", "4.938,00",
+        "Ciudad: Bogotá", "Cliente",   "Total",        "Contado",   "Cliente 1", "1.234,50",  "Cliente 2",
+        "2.469,00",       "3.703,50",  "Crédito",      "Cliente 3", "3.703,50",  "Cliente 4", "4.938,00",
         "8.641,50",       "12.345,00", "Ciudad: Cali", "Cliente",   "Total",     "Contado",   "Cliente 5",
-        "6.172,50",       "Cliente 6", "7.407,00",  "13.579,50",    "13.579,50", "25.924,50",
+        "6.172,50",       "Cliente 6", "7.407,00",     "13.579,50", "13.579,50", "25.924,50",
     };
     QStringList sinEtiquetas = p;
     sinEtiquetas.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Total ")); });
